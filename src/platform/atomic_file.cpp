@@ -1,0 +1,83 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+namespace engine {
+namespace {
+// One temporary name per target, so writers in this process take turns.
+std::mutex& WriteMutex() {
+  static std::mutex m;
+  return m;
+}
+
+bool Fail(std::string* error, const std::string& what) {
+  if (error) *error = what + ": " + std::strerror(errno);
+  return false;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The rename itself lives in the folder's entry list; flushing the folder makes it durable.
+void SyncFolder(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+}  // namespace
+
+std::string AtomicTempPath(const std::string& path) { return path + ".tmp"; }
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+  std::lock_guard<std::mutex> lock(WriteMutex());
+  const std::string temp = AtomicTempPath(path);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(error, "cannot create " + temp);
+  if (!WriteAll(fd, bytes)) {
+    Fail(error, "cannot write " + temp);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::fsync(fd) != 0) {
+    Fail(error, "cannot flush " + temp);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    Fail(error, "cannot close " + temp);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    Fail(error, "cannot replace " + path);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncFolder(path);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// Whole-file writes that a crash cannot tear: the bytes go to a temporary file in the same folder,
+// are flushed to the disk, and the temporary file is renamed over the old one. A crash at any
+// moment leaves either the old file or the new one.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// False when the file could not be written; `error` (when given) then says why, and the old file
+// is untouched.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// The temporary file WriteFileAtomic uses for `path` (left behind only by a crash mid-write).
+std::string AtomicTempPath(const std::string& path);
+
+}  // namespace engine
