@@ -1,0 +1,74 @@
+#pragma once
+// Base of everything the engine owns (scene objects and components) and the weak handle that
+// game code holds instead of owning pointers.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// Shared between an object and every handle to it; the engine clears `alive` when the object is
+// really destroyed (end of frame, or at once through DestroyImmediate).
+struct ObjectLife {
+  bool alive = true;
+};
+
+class Object {
+ public:
+  Object() : m_life(std::make_shared<ObjectLife>()) {}
+  // A copy is a new object with a life of its own.
+  Object(const Object& other) : m_life(std::make_shared<ObjectLife>()), m_name(other.m_name) {}
+  Object& operator=(const Object& other) {
+    if (this != &other) m_name = other.m_name;
+    return *this;
+  }
+  virtual ~Object() { m_life->alive = false; }
+
+  const std::shared_ptr<ObjectLife>& life() const { return m_life; }
+  bool IsAlive() const { return m_life->alive; }
+  // True once Destroy was asked for; the object still works until the end of the frame.
+  bool IsDestroyPending() const { return m_destroyPending; }
+
+  virtual const std::string& name() const { return m_name; }
+  virtual void SetName(const std::string& name) { m_name = name; }
+
+ protected:
+  friend class Engine;
+  friend class EngineInternal;
+  std::shared_ptr<ObjectLife> m_life;
+  std::string m_name;
+  bool m_destroyPending = false;
+};
+
+// A weak handle: reads as none once the object is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT
+  Ref(T* ptr) : m_ptr(ptr), m_life(ptr ? ptr->life() : nullptr) {}  // NOLINT
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : m_ptr(other.get()), m_life(m_ptr ? m_ptr->life() : nullptr) {}  // NOLINT
+
+  T* get() const { return (m_life && m_life->alive) ? m_ptr : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() {
+    m_ptr = nullptr;
+    m_life.reset();
+  }
+
+ private:
+  T* m_ptr = nullptr;
+  std::shared_ptr<ObjectLife> m_life;
+};
+
+// Null-safe liveness check for raw pointers the engine handed out.
+template <class T>
+bool IsAlive(const Ref<T>& r) {
+  return static_cast<bool>(r);
+}
+
+}  // namespace engine

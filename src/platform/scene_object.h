@@ -1,0 +1,252 @@
+#pragma once
+// Scene objects, their transforms and the components attached to them.
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Scene;
+class Collider2D;
+struct Collision2D;
+
+// Position, rotation (Euler degrees) and scale relative to the parent; UI objects also use the
+// rectangle members (anchored position, size, pivot, anchors).
+class Transform {
+ public:
+  Vector3 localPosition() const { return m_localPosition; }
+  void SetLocalPosition(const Vector3& p) { m_localPosition = p; }
+  Vector3 localScale() const { return m_localScale; }
+  void SetLocalScale(const Vector3& s) { m_localScale = s; }
+  Vector3 localEulerAngles() const { return m_localEuler; }
+  void SetLocalEulerAngles(const Vector3& e) { m_localEuler = e; }
+
+  // World values through the parent chain (2D: rotation about z only enters positions).
+  Vector3 position() const;
+  void SetPosition(const Vector3& world);
+  Vector3 lossyScale() const;
+  Vector3 eulerAngles() const;
+  void SetEulerAngles(const Vector3& world);
+  void Translate(const Vector3& delta) { SetPosition(position() + delta); }
+
+  // Rectangle (UI) members.
+  Vector2 anchoredPosition() const { return {m_localPosition.x, m_localPosition.y}; }
+  void SetAnchoredPosition(const Vector2& p) { m_localPosition.x = p.x; m_localPosition.y = p.y; }
+  Vector2 sizeDelta() const { return m_sizeDelta; }
+  void SetSizeDelta(const Vector2& s) { m_sizeDelta = s; }
+  Rect rect() const { return {-m_pivot.x * m_sizeDelta.x, -m_pivot.y * m_sizeDelta.y, m_sizeDelta.x, m_sizeDelta.y}; }
+  Vector2 pivot() const { return m_pivot; }
+  void SetPivot(const Vector2& p) { m_pivot = p; }
+  Vector2 anchorMin() const { return m_anchorMin; }
+  Vector2 anchorMax() const { return m_anchorMax; }
+  void SetAnchors(const Vector2& min, const Vector2& max) { m_anchorMin = min; m_anchorMax = max; }
+
+  SceneObject* gameObject() const { return m_owner; }
+  Transform* parent() const;
+
+ private:
+  friend class SceneObject;
+  SceneObject* m_owner = nullptr;
+  Vector3 m_localPosition;
+  Vector3 m_localScale{1, 1, 1};
+  Vector3 m_localEuler;
+  Vector2 m_sizeDelta{100, 100};
+  Vector2 m_pivot{0.5f, 0.5f};
+  Vector2 m_anchorMin{0.5f, 0.5f};
+  Vector2 m_anchorMax{0.5f, 0.5f};
+};
+
+// Base of every component. Hooks run on the main thread in the engine's frame order; an exception
+// thrown by a hook is logged and the frame goes on.
+class SceneComponent : public Object {
+ public:
+  SceneComponent() = default;
+  SceneComponent(const SceneComponent& other);
+  SceneComponent& operator=(const SceneComponent&) = delete;
+  ~SceneComponent() override;
+
+  SceneObject* gameObject() const { return m_object; }
+  Transform& transform() const;
+  const std::string& name() const override;
+  void SetName(const std::string& name) override;
+
+  bool enabled() const { return m_enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Copy of this component for Instantiate(object); components that cannot be copied return none
+  // and are left out of the copy. Derive from ComponentBase<T> to get it for free.
+  virtual std::unique_ptr<SceneComponent> Clone() const { return nullptr; }
+
+  // Hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+  virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+  virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  // Routines hosted by this component.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  template <class T>
+  T* GetComponent() const;
+
+  uint64_t creationIndex() const { return m_creationIndex; }
+  bool hasAwoken() const { return m_awoken; }
+  bool hasStarted() const { return m_started; }
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class EngineInternal;
+  SceneObject* m_object = nullptr;
+  bool m_enabled = true;
+  bool m_awoken = false;
+  bool m_started = false;
+  bool m_startQueued = false;
+  uint64_t m_creationIndex = 0;
+};
+
+template <class T, class Base = SceneComponent>
+class ComponentBase : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<SceneComponent> Clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+};
+
+class SceneObject : public Object {
+ public:
+  // A new object in the scene being built, else the active scene; with a parent, under it.
+  static SceneObject* Create(const std::string& name, SceneObject* parent = nullptr);
+  ~SceneObject() override;
+
+  const std::string& tag() const { return m_tag; }
+  void SetTag(const std::string& tag) { m_tag = tag; }
+  bool CompareTag(const std::string& tag) const { return m_tag == tag; }
+  int layer() const { return m_layer; }
+  void SetLayerValue(int layer) { m_layer = layer; }
+
+  bool activeSelf() const { return m_activeSelf; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  Transform& transform() { return m_transform; }
+  const Transform& transform() const { return m_transform; }
+  SceneObject* parent() const { return m_parent; }
+  // Moves the object under a new parent (none: a root of its scene) at the end of its siblings.
+  void SetParent(SceneObject* parent, bool worldPositionStays = true);
+  size_t childCount() const { return m_children.size(); }
+  SceneObject* GetChild(size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
+  std::vector<SceneObject*> children() const;
+  size_t GetSiblingIndex() const;
+  void SetSiblingIndex(size_t index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  // A descendant by relative path "a/b/c".
+  SceneObject* Find(const std::string& path) const;
+  std::string path() const;  // "root/child/..."
+  Scene* scene() const;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+  }
+  SceneComponent* AddComponentInstance(std::unique_ptr<SceneComponent> component) {
+    SceneComponent* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : m_components)
+      if (!c->IsDestroyPending())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : m_components)
+      if (!c->IsDestroyPending())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first, parent before children; inactive objects only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : m_children)
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->m_parent)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<SceneComponent>>& components() const { return m_components; }
+
+ private:
+  friend class Engine;
+  friend class EngineInternal;
+  friend class Scene;
+  friend class SceneComponent;
+  SceneObject();
+  void Attach(std::unique_ptr<SceneComponent> component);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (const auto& c : m_components)
+      if (!c->IsDestroyPending())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& child : m_children) child->CollectInChildren<T>(out, includeInactive);
+  }
+
+  std::string m_tag = "Untagged";
+  int m_layer = 0;
+  bool m_activeSelf = true;
+  Transform m_transform;
+  SceneObject* m_parent = nullptr;
+  Scene* m_scene = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> m_children;
+  std::vector<std::unique_ptr<SceneComponent>> m_components;
+};
+
+template <class T>
+T* SceneComponent::GetComponent() const {
+  return m_object ? m_object->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine
