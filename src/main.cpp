@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "content/program.h"
 
-int main() {
-  std::puts("pelleron");
-  return 0;
-}
+int main(int argc, char** argv) { return Pelleron::Content::RunProgram(argc, argv); }

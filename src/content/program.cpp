@@ -1,0 +1,151 @@
+#include "content/program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "content/content.h"
+#include "platform/application.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace Pelleron::Content {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pelleron [options]\n"
+    "  --data-dir DIR   persistent folder (default: the user's data folder)\n"
+    "  --assets DIR     the packed bundles (default: StreamingAssets beside the program)\n"
+    "  --frames N       run N frames\n"
+    "  --seconds S      run S seconds of game time (default 60 when --frames is not given)\n"
+    "  --seed N         seed of the game's random source\n"
+    "  --version        print the version and exit\n"
+    "  --help           print this text and exit\n";
+
+struct Options {
+  std::string dataDir;
+  std::string assetsDir;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  std::optional<long> seed;
+};
+
+std::optional<long> ParseCount(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || v < 0) return std::nullopt;
+  return v;
+}
+
+std::optional<double> ParseSeconds(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (*end != '\0' || !(v >= 0) || v > 1e9) return std::nullopt;
+  return v;
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pelleron";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pelleron";
+  return "pelleron-data";
+}
+
+std::string ProgramDir() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  if (n <= 0) return ".";
+  buf[n] = '\0';
+  return std::filesystem::path(buf).parent_path().string();
+}
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "pelleron: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("pelleron %s\n", engine::Application::version().c_str());
+      return 0;
+    } else if (arg == "--data-dir") {
+      if (!value(v) || v.empty()) return Usage("--data-dir needs a folder");
+      o.dataDir = v;
+    } else if (arg == "--assets") {
+      if (!value(v) || v.empty()) return Usage("--assets needs a folder");
+      o.assetsDir = v;
+    } else if (arg == "--frames") {
+      if (!value(v) || !(o.frames = ParseCount(v))) return Usage("--frames needs a whole number");
+    } else if (arg == "--seconds") {
+      if (!value(v) || !(o.seconds = ParseSeconds(v))) return Usage("--seconds needs a number of seconds");
+    } else if (arg == "--seed") {
+      if (!value(v) || !(o.seed = ParseCount(v))) return Usage("--seed needs a whole number");
+    } else {
+      return Usage("unknown option " + arg);
+    }
+  }
+
+  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  if (o.assetsDir.empty()) o.assetsDir = ProgramDir() + "/StreamingAssets";
+  std::error_code ec;
+  std::filesystem::create_directories(o.dataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "pelleron: cannot use the data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  engine::Application::SetPersistentDataPath(o.dataDir);
+  engine::Application::SetStreamingAssetsPath(o.assetsDir);
+
+  // What happens is printed as it happens; warnings and errors too, on the same stream.
+  engine::Log::SetEchoToStderr(false);
+  engine::Log::SetSink([](const engine::LogEntry& e) {
+    if (e.level == engine::LogLevel::Info)
+      std::printf("[%8.3f] %s\n", engine::Time::realtimeSinceStartup(), e.message.c_str());
+    else
+      std::printf("[%8.3f] %s: %s\n", engine::Time::realtimeSinceStartup(), engine::ToString(e.level),
+                  e.message.c_str());
+    std::fflush(stdout);
+  });
+  engine::SceneManager::AddSceneLoadedListener([](engine::Scene& scene, engine::LoadSceneMode mode) {
+    engine::Log::Info("scene loaded: " + scene.name() + (mode == engine::LoadSceneMode::Additive ? " (overlay)" : ""));
+  });
+
+  RegisterAll();
+  if (!engine::Engine::Boot("bootloader")) return 1;
+
+  long frames = 0;
+  double limit = o.seconds.value_or(o.frames ? 1e18 : 60.0);
+  while (!engine::Application::quitRequested()) {
+    if (o.frames && frames >= *o.frames) break;
+    if (engine::Time::realtimeSinceStartup() + 1e-9 >= limit) break;
+    engine::Engine::Frame();
+    ++frames;
+  }
+  engine::Engine::Quit();
+  engine::Log::Info("ran " + std::to_string(frames) + " frames, " +
+                    std::to_string(engine::Time::realtimeSinceStartup()) + " s of game time");
+  engine::Log::SetSink(nullptr);
+  return 0;
+}
+
+}  // namespace Pelleron::Content
