@@ -1,0 +1,52 @@
+#pragma once
+// The hook sets shared by the framework's plain-object parts (game modules, module states) and
+// its scene components (views): the scene's controller calls them, not the engine.
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+
+namespace Pelleron::Core {
+
+class IComponent {
+ public:
+  virtual ~IComponent() = default;
+  virtual void OnAwake() = 0;
+  virtual engine::Routine OnStart() = 0;
+  virtual void OnUpdate(float delta) = 0;
+  virtual void OnLateUpdate(float delta) = 0;
+  virtual void OnComponentDestroy() = 0;
+};
+
+class BaseComponent : public IComponent {
+ public:
+  void OnAwake() override {}
+  engine::Routine OnStart() override { co_await engine::EndOfFrame{}; }
+  void OnUpdate(float /*delta*/) override {}
+  void OnLateUpdate(float /*delta*/) override {}
+  void OnComponentDestroy() override {}
+  virtual engine::Routine OnPostLoad() { co_await engine::EndOfFrame{}; }
+};
+
+class BaseSceneBehaviour : public engine::SceneComponent, public IComponent {
+ public:
+  void OnAwake() override {}
+  engine::Routine OnStart() override { co_await engine::EndOfFrame{}; }
+  void OnUpdate(float /*delta*/) override {}
+  void OnLateUpdate(float /*delta*/) override {}
+  void OnComponentDestroy() override {}
+  // Whether a back action may leave this component.
+  virtual bool CanBack() const { return true; }
+};
+
+// Plain object with the engine's hook names; nothing in the game derives from it yet.
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+  virtual void OnAwake() {}
+  virtual void OnStart() {}
+  virtual void OnUpdate(float /*delta*/) {}
+  virtual void OnFixedUpdate(float /*delta*/) {}
+  virtual void OnLateUpdate(float /*delta*/) {}
+  virtual void OnDestroy() {}
+};
+
+}  // namespace Pelleron::Core

@@ -1,0 +1,118 @@
+#pragma once
+// Named states of a game module. The machine keeps no stack: a push is a switch that also runs
+// the pop hooks, so a state can tell being covered from being left.
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "framework/component.h"
+#include "framework/type_name.h"
+#include "platform/log.h"
+
+namespace Pelleron::Core {
+
+template <class T>
+class BaseModule;
+
+class IState {
+ public:
+  virtual ~IState() = default;
+  virtual void OnEnter() = 0;
+  virtual void OnExit() = 0;
+  virtual void OnPopEnter() = 0;
+  virtual void OnPopExit() = 0;
+};
+
+class ModuleState : public BaseComponent, public IState {
+ public:
+  explicit ModuleState(BaseModule<ModuleState>* module) : m_Module(module) {}
+  void OnEnter() override {}
+  void OnExit() override {}
+  void OnPopEnter() override {}
+  void OnPopExit() override {}
+
+ protected:
+  BaseModule<ModuleState>* m_Module;
+};
+
+template <class T>
+class StateMachine {
+ public:
+  virtual ~StateMachine() = default;
+
+  virtual void OnUpdate(float delta) {
+    if (m_State) m_State->OnUpdate(delta);
+  }
+  virtual void OnLateUpdate(float delta) {
+    if (m_State) m_State->OnLateUpdate(delta);
+  }
+
+  virtual void Switch(T* state) {
+    if (const std::string* name = NameOf(state)) Switch(*name);
+    else engine::Log::Error("StateMachine could not find " + Text(state) + " - to switch");
+  }
+  // A name never registered logs and changes nothing, like an unregistered state.
+  virtual void Switch(const std::string& key) {
+    T* next = GetState(key);
+    if (!next) {
+      engine::Log::Error("StateMachine could not find " + key + " - to switch");
+      return;
+    }
+    if (m_State) m_State->OnExit();
+    m_State = next;
+    m_State->OnEnter();
+  }
+  virtual void Push(T* state) {
+    if (const std::string* name = NameOf(state)) Push(*name);
+    else engine::Log::Error("StateMachine could not find " + Text(state) + " - to push");
+  }
+  virtual void Push(const std::string& key) {
+    T* next = GetState(key);
+    if (!next) {
+      engine::Log::Error("StateMachine could not find " + key + " - to push");
+      return;
+    }
+    if (m_State) {
+      m_State->OnExit();
+      m_State->OnPopExit();
+    }
+    m_State = next;
+    m_State->OnPopEnter();
+    m_State->OnEnter();
+  }
+
+  // The machine owns its states. Throws std::invalid_argument for a name or state given twice.
+  template <class S>
+  S* Register(const std::string& name, std::unique_ptr<S> state) {
+    S* raw = state.get();
+    if (!raw) throw std::invalid_argument("StateMachine: no state to register under " + name);
+    if (States.count(name) || m_ConvertFromType.count(raw))
+      throw std::invalid_argument("An item with the same key has already been added. Key: " + name);
+    m_ConvertFromType.emplace(raw, name);
+    States.emplace(name, std::move(state));
+    return raw;
+  }
+
+  T* GetState(const std::string& name) const {
+    auto it = States.find(name);
+    return it == States.end() ? nullptr : it->second.get();
+  }
+  T* CurrentState() const { return m_State; }
+  std::string StateName() const { return m_State ? DottedTypeName(typeid(*m_State)) : "(None)"; }
+
+ protected:
+  const std::string* NameOf(const T* state) const {
+    auto it = m_ConvertFromType.find(state);
+    return it == m_ConvertFromType.end() ? nullptr : &it->second;
+  }
+  static std::string Text(const T* state) { return state ? DottedTypeName(typeid(*state)) : ""; }
+
+  // Derived machines may replace m_State directly, without hooks (a suspended state that is later
+  // restored as it was).
+  std::map<std::string, std::unique_ptr<T>> States;
+  std::map<const T*, std::string> m_ConvertFromType;
+  T* m_State = nullptr;
+};
+
+}  // namespace Pelleron::Core
