@@ -6,33 +6,24 @@
 
 namespace Pelleron::Core {
 
+// The hooks, with their default bodies: nothing, and for the start one end-of-frame wait.
 class IComponent {
  public:
   virtual ~IComponent() = default;
-  virtual void OnAwake() = 0;
-  virtual engine::Routine OnStart() = 0;
-  virtual void OnUpdate(float delta) = 0;
-  virtual void OnLateUpdate(float delta) = 0;
-  virtual void OnComponentDestroy() = 0;
+  virtual void OnAwake() {}
+  virtual engine::Routine OnStart() { co_await engine::EndOfFrame{}; }
+  virtual void OnUpdate(float /*delta*/) {}
+  virtual void OnLateUpdate(float /*delta*/) {}
+  virtual void OnComponentDestroy() {}
 };
 
 class BaseComponent : public IComponent {
  public:
-  void OnAwake() override {}
-  engine::Routine OnStart() override { co_await engine::EndOfFrame{}; }
-  void OnUpdate(float /*delta*/) override {}
-  void OnLateUpdate(float /*delta*/) override {}
-  void OnComponentDestroy() override {}
   virtual engine::Routine OnPostLoad() { co_await engine::EndOfFrame{}; }
 };
 
 class BaseSceneBehaviour : public engine::SceneComponent, public IComponent {
  public:
-  void OnAwake() override {}
-  engine::Routine OnStart() override { co_await engine::EndOfFrame{}; }
-  void OnUpdate(float /*delta*/) override {}
-  void OnLateUpdate(float /*delta*/) override {}
-  void OnComponentDestroy() override {}
   // Whether a back action may leave this component.
   virtual bool CanBack() const { return true; }
 };

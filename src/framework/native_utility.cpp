@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -52,7 +53,7 @@ void NativeInstance::LateUpdate() {
   std::erase_if(m_stagedEvents, [](const EventHolder& entry) { return entry.amount <= 0; });
 }
 
-void NativeInstance::OnEnable() { m_isPaused = false; }
+void NativeInstance::OnEnable() { m_isPaused = engine::Application::isPaused(); }
 void NativeInstance::OnDisable() { m_isPaused = true; }
 void NativeInstance::OnApplicationPause(bool paused) { m_isPaused = paused; }
 
@@ -63,6 +64,11 @@ void NativeInstance::ResetQueue() {
 }
 
 void NativeUtility::Init() {
+  static bool resetHookInstalled = false;
+  if (!resetHookInstalled) {
+    resetHookInstalled = true;
+    engine::Engine::AddResetHook([] { NativeInstance::ResetQueue(); });
+  }
   engine::SceneObject* object = engine::SceneObject::Create("NativeInstance");
   s_nativeInstance = object->AddComponent<NativeInstance>();
   engine::Engine::DontDestroyOnLoad(object);

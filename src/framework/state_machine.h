@@ -48,39 +48,11 @@ class StateMachine {
     if (m_State) m_State->OnLateUpdate(delta);
   }
 
-  virtual void Switch(T* state) {
-    if (const std::string* name = NameOf(state)) Switch(*name);
-    else engine::Log::Error("StateMachine could not find " + Text(state) + " - to switch");
-  }
+  virtual void Switch(T* state) { ChangeTo(state, false); }
   // A name never registered logs and changes nothing, like an unregistered state.
-  virtual void Switch(const std::string& key) {
-    T* next = GetState(key);
-    if (!next) {
-      engine::Log::Error("StateMachine could not find " + key + " - to switch");
-      return;
-    }
-    if (m_State) m_State->OnExit();
-    m_State = next;
-    m_State->OnEnter();
-  }
-  virtual void Push(T* state) {
-    if (const std::string* name = NameOf(state)) Push(*name);
-    else engine::Log::Error("StateMachine could not find " + Text(state) + " - to push");
-  }
-  virtual void Push(const std::string& key) {
-    T* next = GetState(key);
-    if (!next) {
-      engine::Log::Error("StateMachine could not find " + key + " - to push");
-      return;
-    }
-    if (m_State) {
-      m_State->OnExit();
-      m_State->OnPopExit();
-    }
-    m_State = next;
-    m_State->OnPopEnter();
-    m_State->OnEnter();
-  }
+  virtual void Switch(const std::string& key) { Change(key, false); }
+  virtual void Push(T* state) { ChangeTo(state, true); }
+  virtual void Push(const std::string& key) { Change(key, true); }
 
   // The machine owns its states. Throws std::invalid_argument for a name or state given twice.
   template <class S>
@@ -102,11 +74,27 @@ class StateMachine {
   std::string StateName() const { return m_State ? DottedTypeName(typeid(*m_State)) : "(None)"; }
 
  protected:
-  const std::string* NameOf(const T* state) const {
+  void ChangeTo(T* state, bool push) {
     auto it = m_ConvertFromType.find(state);
-    return it == m_ConvertFromType.end() ? nullptr : &it->second;
+    // Through the virtual by-name operations, so a derived machine's override applies.
+    if (it == m_ConvertFromType.end()) NotFound(state ? DottedTypeName(typeid(*state)) : "", push);
+    else if (push) Push(it->second);
+    else Switch(it->second);
   }
-  static std::string Text(const T* state) { return state ? DottedTypeName(typeid(*state)) : ""; }
+  void Change(const std::string& key, bool push) {
+    T* next = GetState(key);
+    if (!next) return NotFound(key, push);
+    if (m_State) {
+      m_State->OnExit();
+      if (push) m_State->OnPopExit();
+    }
+    m_State = next;
+    if (push) m_State->OnPopEnter();
+    m_State->OnEnter();
+  }
+  static void NotFound(const std::string& text, bool push) {
+    engine::Log::Error("StateMachine could not find " + text + (push ? " - to push" : " - to switch"));
+  }
 
   // Derived machines may replace m_State directly, without hooks (a suspended state that is later
   // restored as it was).

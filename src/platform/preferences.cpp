@@ -12,6 +12,7 @@
 
 #include "platform/application.h"
 #include "platform/atomic_file.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ constexpr const char* kString = "string";
 struct Prefs {
   std::mutex mutex;
   bool loaded = false;
+  bool resetHookInstalled = false;
   std::string path;
   std::map<std::string, Value> values;
 };
@@ -121,6 +123,12 @@ void LoadLocked(Prefs& p) {
 
 Prefs& Loaded() {
   Prefs& p = State();
+  if (!p.resetHookInstalled) {
+    // A reset of the engine is a new process: the next use reads the file of whatever persistent
+    // folder is set by then.
+    p.resetHookInstalled = true;
+    Engine::AddResetHook([] { PlayerPrefs::Unload(); });
+  }
   if (!p.loaded) LoadLocked(p);
   return p;
 }
@@ -184,6 +192,12 @@ bool PlayerPrefs::Save() {
 void PlayerPrefs::Reload() {
   std::lock_guard<std::mutex> lock(State().mutex);
   LoadLocked(State());
+}
+
+void PlayerPrefs::Unload() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().loaded = false;
+  State().values.clear();
 }
 
 std::string PlayerPrefs::FilePath() {

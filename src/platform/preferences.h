@@ -30,6 +30,9 @@ class PlayerPrefs {
   // Forgets every value not saved and reads the file of the current persistent folder again:
   // what a new process would see. The harness calls it between runs and to "restart".
   static void Reload();
+  // Forgets every value not saved; the next use reads the file of the persistent folder set by
+  // then. Engine::Reset does this, so a harness restart sees only what was saved.
+  static void Unload();
 
   // The file the values were read from (and are saved to).
   static std::string FilePath();

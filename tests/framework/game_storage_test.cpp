@@ -1,15 +1,12 @@
 #include "framework/game_storage.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
 
-#include "platform/application.h"
 #include "platform/preferences.h"
+#include "platform/testing/harness.h"
 
-namespace fs = std::filesystem;
 using Pelleron::Core::GameStorage;
 
 namespace StorageTestTypes {
@@ -30,18 +27,10 @@ namespace {
 
 class GameStorageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pelleron-storage-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    engine::Application::SetPersistentDataPath(m_folder.string());
-    engine::PlayerPrefs::Reload();
-  }
-  void TearDown() override { fs::remove_all(m_folder); }
   // What a new launch of the game on the same device sees.
-  static void Relaunch() { engine::PlayerPrefs::Reload(); }
+  void Relaunch() { harness.Restart(); }
 
-  fs::path m_folder;
+  engine::testing::Harness harness;
 };
 
 TEST_F(GameStorageTest, LongsKeepTheirLow32Bits) {

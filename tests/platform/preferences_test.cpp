@@ -16,6 +16,7 @@
 #include "platform/application.h"
 #include "platform/atomic_file.h"
 #include "platform/log.h"
+#include "platform/testing/harness.h"
 
 namespace fs = std::filesystem;
 using engine::PlayerPrefs;
@@ -24,17 +25,7 @@ namespace {
 
 class PreferencesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pelleron-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    engine::Application::SetPersistentDataPath(m_folder.string());
-    PlayerPrefs::Reload();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(m_folder, ec);
-  }
+  void SetUp() override { m_folder = harness.persistentPath(); }
   fs::path File() const { return m_folder / PlayerPrefs::kFileName; }
   void WriteFile(const std::string& text) {
     std::ofstream out(File(), std::ios::binary);
@@ -45,6 +36,7 @@ class PreferencesTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  engine::testing::Harness harness;
   fs::path m_folder;
 };
 
