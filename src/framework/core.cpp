@@ -1,5 +1,6 @@
 #include "framework/core.h"
 
+#include "framework/native_utility.h"
 #include "framework/reflection.h"
 #include "platform/time.h"
 
@@ -22,6 +23,7 @@ void Core::InitCore() {
 void Core::InstallStartupHooks() {
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &Core::InitCore);
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &ReflectionHandler::OnInitialize);
+  engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &NativeUtility::Init);
 }
 
 Module* Core::CreateModule(const ScanType& type) { return CreateModule(type, m_coreLoop.get()); }

@@ -19,7 +19,8 @@ class Core : public engine::SceneComponent {
 
   // Start-up hook: creates "[Core]" with the core loop and keeps it across scenes.
   static void InitCore();
-  // The start-up hooks of the framework, in their order: the core, then the type scan.
+  // The start-up hooks of the framework, in their order: the core, the type scan, then the
+  // main-thread call queue.
   static void InstallStartupHooks();
 
   // The registered module of that class, created, registered and added to the loop if needed.
