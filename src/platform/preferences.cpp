@@ -66,7 +66,9 @@ bool FloatFromJson(const json& j, float& out) {
 
 bool EntryFromJson(const json& j, Value& out) {
   if (!j.is_object() || j.size() != 1) return false;
-  const auto& [type, v] = *j.items().begin();
+  auto it = j.begin();
+  const std::string& type = it.key();
+  const json& v = it.value();
   if (type == kInt) {
     if (!v.is_number_integer()) return false;
     long long i = v.get<long long>();
