@@ -1,0 +1,670 @@
+#pragma once
+// Member tables: how every data model and record class tells the generic code its members.
+//
+// A class that is read from or written to JSON declares its members once, in declaration order,
+// with their marks:
+//
+//   struct Skin : SharedData {
+//     std::shared_ptr<Character> character;   // written as an id, linked after loading
+//     std::string icon;
+//     int unlockCost = 0;
+//     static const MemberTable<Skin>& Members();
+//   };
+//
+//   const MemberTable<Skin>& Skin::Members() {
+//     static const MemberTable<Skin> table = MemberTable<Skin>("SkinsDataModel.Skin")
+//         .Base<SharedData>()
+//         .Add("character", &Skin::character, Mark::Reference)
+//         .Add("icon", &Skin::icon)
+//         .Add("unlockCost", &Skin::unlockCost);
+//     return table;
+//   }
+//
+// That is all a new class needs. Reading (ReadJson), writing (WriteJson), the linking of the game
+// database (Resolve, through ResolveWalk) and the patch walk of the user record (JsonTokenUpdate)
+// all walk these tables; there is no other per-class JSON code.
+//
+// Marks:
+//   DataSource  on an OrderedDictionary<std::shared_ptr<R>>: its values are the records of type R
+//               that other members refer to by id (the keys).
+//   Reference   on a std::shared_ptr<R> with R derived from SharedData: written in the file as the
+//               id of an R, read as an id-only record and replaced by the real one when linking.
+//   NoMerge     a patch that names the member replaces it whole instead of merging into it.
+//
+// Member types: bool, int, int64_t, float, double, std::string, enumerations with EnumEntries
+// (read from their name or number), std::vector, OrderedDictionary, std::optional (null
+// when empty), std::shared_ptr (null when empty), other classes with a table, and the value types
+// that specialise JsonTraits themselves (Currency, Rarity, GameVersion, colours).
+//
+// Reading is strict about types (an integer member refuses a string) and names the member path in
+// its error, so a damaged file can be reported by file and member. Keys not in the table are
+// ignored; members missing from the JSON keep their defaults. A JSON null leaves a value member
+// at its default.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/ordered_dictionary.h"
+#include "framework/enum_name.h"
+
+namespace Pelleron {
+
+using Json = nlohmann::ordered_json;
+
+class SharedData;
+template <class Owner>
+class MemberTable;
+
+enum class Mark : unsigned { None = 0, DataSource = 1, Reference = 2, NoMerge = 4 };
+constexpr Mark operator|(Mark a, Mark b) {
+  return static_cast<Mark>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool HasMark(Mark set, Mark m) {
+  return (static_cast<unsigned>(set) & static_cast<unsigned>(m)) != 0;
+}
+
+// A refused conversion of a value kind (a currency, rarity, version or colour that is not one).
+// The message is the system's own fixed text.
+class ConversionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// JSON that does not fit its record: `member()` is the path to the member ("skinData.s1.unlockCost",
+// "weaponLevel[2].cost"; empty for the root), `reason()` what was wrong with it.
+class JsonReadError : public std::exception {
+ public:
+  JsonReadError(std::string member, std::string reason);
+  const std::string& member() const { return m_member; }
+  const std::string& reason() const { return m_reason; }
+  const char* what() const noexcept override { return m_what.c_str(); }
+  // The error came from inside `part`: the path grows outward as the error leaves each level.
+  void Prepend(std::string_view part);
+
+ private:
+  void Compose();
+  std::string m_member;
+  std::string m_reason;
+  std::string m_what;
+};
+
+[[noreturn]] void ThrowTypeError(const Json& found, std::string_view expected);
+// The token kind's name and its value as text (empty when it has none), for converter messages.
+std::string TokenKind(const Json& token);
+std::string TokenText(const Json& token);
+
+// Enumerations name their members through the framework's EnumEntries (framework/enum_name.h);
+// their JSON form is the number, read from the number or the exact name.
+using Core::NamedEnum;
+
+// ---- Linking: the walk of Resolve. References and data sources found at any depth are collected
+// here in walk order; GameDatabase then gives sources their ids and links the references.
+struct DataSourceInfo {
+  std::type_index type;
+  std::string typeName;
+  void* dictionary = nullptr;
+  void (*setIds)(void* dictionary) = nullptr;
+  std::shared_ptr<SharedData> (*find)(const void* dictionary, std::string_view id) = nullptr;
+};
+
+// One pending reference: the id-only record read from the file, the member path that holds it and
+// the model it was found in.
+struct SharedPropInfo {
+  std::shared_ptr<SharedData> Data;
+  std::string PropInfo;
+  std::string Context;
+  void* slot = nullptr;
+  void (*assign)(void* slot, const std::shared_ptr<SharedData>& record) = nullptr;
+};
+
+class ResolveWalk {
+ public:
+  // The model the walk is in, for messages about what it finds there.
+  void SetContext(std::string model) { m_context = std::move(model); }
+  void Push(std::string_view part) { m_path.emplace_back(part); }
+  void Pop() { m_path.pop_back(); }
+  std::string Path() const;
+
+  template <class R>
+  void Source(OrderedDictionary<std::shared_ptr<R>>& dictionary);
+  template <class R>
+  void Reference(std::shared_ptr<R>& slot);
+
+  // In registration order; the first source registered for a type stays.
+  std::vector<DataSourceInfo> sources;
+  std::vector<std::pair<std::type_index, std::vector<SharedPropInfo>>> references;
+
+ private:
+  std::string m_context;
+  std::vector<std::string> m_path;
+};
+
+// ---- Per-type JSON behaviour. Specialise for value kinds with a JSON form of their own.
+template <class V>
+struct JsonTraits;
+
+template <class V>
+void ReadValue(const Json& j, V& out) {
+  JsonTraits<V>::Read(j, out);
+}
+template <class V>
+void WriteValue(const V& v, Json& out, bool nulls) {
+  JsonTraits<V>::Write(v, out, nulls);
+}
+template <class V>
+void WalkValue(V& v, ResolveWalk& walk) {
+  if constexpr (requires { JsonTraits<V>::Walk(v, walk); }) JsonTraits<V>::Walk(v, walk);
+}
+template <class V>
+void PreUpdateValue(V& v, const Json& patch) {
+  if constexpr (requires { JsonTraits<V>::PreUpdate(v, patch); }) JsonTraits<V>::PreUpdate(v, patch);
+}
+
+template <>
+struct JsonTraits<bool> {
+  static void Read(const Json& j, bool& out);
+  static void Write(bool v, Json& out, bool) { out = v; }
+};
+template <>
+struct JsonTraits<int> {
+  static void Read(const Json& j, int& out);
+  static void Write(int v, Json& out, bool) { out = v; }
+};
+template <>
+struct JsonTraits<int64_t> {
+  static void Read(const Json& j, int64_t& out);
+  static void Write(int64_t v, Json& out, bool) { out = v; }
+};
+template <>
+struct JsonTraits<float> {
+  static void Read(const Json& j, float& out);
+  static void Write(float v, Json& out, bool);
+};
+template <>
+struct JsonTraits<double> {
+  static void Read(const Json& j, double& out);
+  static void Write(double v, Json& out, bool) { out = v; }
+};
+template <>
+struct JsonTraits<std::string> {
+  static void Read(const Json& j, std::string& out);
+  static void Write(const std::string& v, Json& out, bool) { out = v; }
+};
+
+template <NamedEnum E>
+struct JsonTraits<E> {
+  static void Read(const Json& j, E& out) {
+    if (j.is_string()) {
+      if (auto v = Core::EnumFromName<E>(j.get_ref<const std::string&>())) {
+        out = *v;
+        return;
+      }
+    } else if (j.is_number_integer()) {
+      auto n = j.get<int64_t>();
+      for (const auto& e : EnumEntries(E{})) {
+        if (static_cast<int64_t>(e.value) == n) {
+          out = e.value;
+          return;
+        }
+      }
+    }
+    throw JsonReadError("", "no such value: " + TokenText(j));
+  }
+  static void Write(E v, Json& out, bool) { out = static_cast<int64_t>(v); }
+};
+
+template <class V>
+struct JsonTraits<std::vector<V>> {
+  static void Read(const Json& j, std::vector<V>& out) {
+    out.clear();
+    if (j.is_null()) return;
+    if (!j.is_array()) ThrowTypeError(j, "array");
+    out.resize(j.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      try {
+        ReadValue(j[i], out[i]);
+      } catch (JsonReadError& e) {
+        e.Prepend("[" + std::to_string(i) + "]");
+        throw;
+      } catch (const std::exception& e) {
+        throw JsonReadError("[" + std::to_string(i) + "]", e.what());
+      }
+    }
+  }
+  static void Write(const std::vector<V>& v, Json& out, bool nulls) {
+    out = Json::array();
+    auto& arr = out.get_ref<Json::array_t&>();
+    arr.reserve(v.size());
+    for (const auto& e : v) WriteValue(e, arr.emplace_back(), nulls);
+  }
+  static void Walk(std::vector<V>& v, ResolveWalk& walk) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      walk.Push("[" + std::to_string(i) + "]");
+      WalkValue(v[i], walk);
+      walk.Pop();
+    }
+  }
+  // Elements by index; a patch array longer than the list stops at the list's end.
+  static void PreUpdate(std::vector<V>& v, const Json& patch) {
+    if (!patch.is_array()) return;
+    for (size_t i = 0; i < patch.size() && i < v.size(); ++i) {
+      if (patch[i].is_structured()) PreUpdateValue(v[i], patch[i]);
+    }
+  }
+};
+
+void AppendMember(Json& object, std::string_view key, Json&& value);
+
+template <class V>
+struct JsonTraits<OrderedDictionary<V>> {
+  static void Read(const Json& j, OrderedDictionary<V>& out) {
+    out.clear();
+    if (j.is_null()) return;
+    if (!j.is_object()) ThrowTypeError(j, "object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      V value{};
+      try {
+        ReadValue(it.value(), value);
+      } catch (JsonReadError& e) {
+        e.Prepend(it.key());
+        throw;
+      } catch (const std::exception& e) {
+        throw JsonReadError(it.key(), e.what());
+      }
+      out.Set(it.key(), std::move(value));
+    }
+  }
+  static void Write(const OrderedDictionary<V>& v, Json& out, bool nulls) {
+    out = Json::object();
+    for (const auto& [key, value] : v) {
+      Json element;
+      WriteValue(value, element, nulls);
+      if (element.is_null() && !nulls) continue;
+      AppendMember(out, key, std::move(element));
+    }
+  }
+  static void Walk(OrderedDictionary<V>& v, ResolveWalk& walk) {
+    for (auto& [key, value] : v) {
+      walk.Push(key);
+      WalkValue(value, walk);
+      walk.Pop();
+    }
+  }
+  static void PreUpdate(OrderedDictionary<V>& v, const Json& patch) {
+    if (!patch.is_object()) return;
+    for (auto it = patch.begin(); it != patch.end(); ++it) {
+      if (!it.value().is_structured()) continue;
+      if (V* value = v.Find(it.key())) PreUpdateValue(*value, it.value());
+    }
+  }
+};
+
+template <class V>
+struct JsonTraits<std::optional<V>> {
+  static void Read(const Json& j, std::optional<V>& out) {
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
+    ReadValue(j, out.emplace());
+  }
+  static void Write(const std::optional<V>& v, Json& out, bool nulls) {
+    if (v) {
+      WriteValue(*v, out, nulls);
+    } else {
+      out = nullptr;
+    }
+  }
+  static void Walk(std::optional<V>& v, ResolveWalk& walk) {
+    if (v) WalkValue(*v, walk);
+  }
+  static void PreUpdate(std::optional<V>& v, const Json& patch) {
+    if (v) PreUpdateValue(*v, patch);
+  }
+};
+
+template <class V>
+struct JsonTraits<std::shared_ptr<V>> {
+  static void Read(const Json& j, std::shared_ptr<V>& out) {
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
+    auto value = std::make_shared<V>();
+    ReadValue(j, *value);
+    out = std::move(value);
+  }
+  static void Write(const std::shared_ptr<V>& v, Json& out, bool nulls) {
+    if (v) {
+      WriteValue(*v, out, nulls);
+    } else {
+      out = nullptr;
+    }
+  }
+  static void Walk(std::shared_ptr<V>& v, ResolveWalk& walk) {
+    if (v) WalkValue(*v, walk);
+  }
+  static void PreUpdate(std::shared_ptr<V>& v, const Json& patch) {
+    if (v) PreUpdateValue(*v, patch);
+  }
+};
+
+// ---- Classes with a member table.
+template <class T>
+concept Record = requires {
+  { T::Members() } -> std::same_as<const MemberTable<T>&>;
+};
+
+template <class Owner>
+class MemberTable {
+ public:
+  // What the generic code can do with one member of an Owner.
+  struct Access {
+    virtual ~Access() = default;
+    virtual void Read(Owner& owner, const Json& j) const = 0;
+    virtual void Write(const Owner& owner, Json& out, bool nulls) const = 0;
+    virtual void Walk(Owner& owner, ResolveWalk& walk) const = 0;
+    virtual void PreUpdate(Owner& owner, const Json& patch) const = 0;
+    virtual void Reset(Owner& owner) const = 0;
+  };
+  struct Member {
+    std::string_view name;
+    Mark marks;
+    std::shared_ptr<const Access> access;
+  };
+
+  explicit MemberTable(std::string_view className) : m_className(className) {}
+
+  // The members of a base class come first, as they are declared first.
+  template <Record B>
+    requires std::derived_from<Owner, B>
+  MemberTable& Base() {
+    for (const auto& m : B::Members().members()) {
+      m_members.push_back({m.name, m.marks, std::make_shared<BaseAccess<B>>(m.access)});
+    }
+    if (auto hook = B::Members().m_afterRead) m_baseHooks.push_back([hook](Owner& o) { hook(o); });
+    return *this;
+  }
+
+  template <class V>
+  MemberTable& Add(std::string_view name, V Owner::*field, Mark marks = Mark::None) {
+    std::shared_ptr<const Access> access;
+    if (HasMark(marks, Mark::Reference)) {
+      access = MakeReference(field);
+    } else if (HasMark(marks, Mark::DataSource)) {
+      access = MakeSource(field);
+    } else {
+      access = std::make_shared<FieldAccess<V>>(field);
+    }
+    m_members.push_back({name, marks, std::move(access)});
+    return *this;
+  }
+
+  // Runs after a record has been read (derived values); it may refuse the record by throwing.
+  MemberTable& AfterRead(void (*hook)(Owner&)) {
+    m_afterRead = hook;
+    return *this;
+  }
+
+  std::string_view className() const { return m_className; }
+  const std::vector<Member>& members() const { return m_members; }
+
+  const Member* Find(std::string_view name) const {
+    size_t hint = 0;
+    return Find(name, hint);
+  }
+
+  void Read(const Json& j, Owner& out) const {
+    if (!j.is_object()) ThrowTypeError(j, "object");
+    size_t hint = 0;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const Member* m = Find(it.key(), hint);
+      if (!m) continue;
+      try {
+        m->access->Read(out, it.value());
+      } catch (JsonReadError& e) {
+        e.Prepend(m->name);
+        throw;
+      } catch (const std::exception& e) {
+        throw JsonReadError(std::string(m->name), e.what());
+      }
+    }
+    for (const auto& hook : m_baseHooks) hook(out);
+    if (m_afterRead) m_afterRead(out);
+  }
+
+  void Write(const Owner& v, Json& out, bool nulls) const {
+    out = Json::object();
+    out.get_ref<Json::object_t&>().reserve(m_members.size());
+    for (const auto& m : m_members) {
+      Json value;
+      m.access->Write(v, value, nulls);
+      if (value.is_null() && !nulls) continue;
+      AppendMember(out, m.name, std::move(value));
+    }
+  }
+
+  void Walk(Owner& v, ResolveWalk& walk) const {
+    for (const auto& m : m_members) {
+      walk.Push(m.name);
+      m.access->Walk(v, walk);
+      walk.Pop();
+    }
+  }
+
+  // The clearing walk before a merge: a NoMerge member that the patch names is reset; the walk
+  // goes on into the members that the patch names with an object or an array.
+  void PreUpdate(Owner& v, const Json& patch) const {
+    if (!patch.is_object()) return;
+    size_t hint = 0;
+    for (auto it = patch.begin(); it != patch.end(); ++it) {
+      const Member* m = Find(it.key(), hint);
+      if (!m) continue;
+      if (HasMark(m->marks, Mark::NoMerge)) {
+        m->access->Reset(v);
+      } else if (it.value().is_structured()) {
+        m->access->PreUpdate(v, it.value());
+      }
+    }
+  }
+
+ private:
+  template <class>
+  friend class MemberTable;
+
+  // Keys usually come in declaration order, so the search starts after the last match.
+  const Member* Find(std::string_view name, size_t& hint) const {
+    const size_t n = m_members.size();
+    for (size_t k = 0; k < n; ++k) {
+      size_t i = hint + k;
+      if (i >= n) i -= n;
+      if (m_members[i].name == name) {
+        hint = i + 1 == n ? 0 : i + 1;
+        return &m_members[i];
+      }
+    }
+    return nullptr;
+  }
+
+  template <class V>
+  struct FieldAccess : Access {
+    explicit FieldAccess(V Owner::*f) : field(f) {}
+    V Owner::*field;
+    void Read(Owner& o, const Json& j) const override { ReadValue(j, o.*field); }
+    void Write(const Owner& o, Json& out, bool nulls) const override { WriteValue(o.*field, out, nulls); }
+    void Walk(Owner& o, ResolveWalk& walk) const override { WalkValue(o.*field, walk); }
+    void PreUpdate(Owner& o, const Json& patch) const override { PreUpdateValue(o.*field, patch); }
+    void Reset(Owner& o) const override { o.*field = V{}; }
+  };
+
+  // A reference: a string is an id-only record; a JSON null an empty record without id.
+  template <class R>
+  struct ReferenceAccess : FieldAccess<std::shared_ptr<R>> {
+    using FieldAccess<std::shared_ptr<R>>::FieldAccess;
+    void Read(Owner& o, const Json& j) const override {
+      auto record = std::make_shared<R>();
+      if (j.is_string()) {
+        record->SetID(j.get_ref<const std::string&>());
+      } else if (!j.is_null()) {
+        ThrowTypeError(j, "string (an id)");
+      }
+      o.*(this->field) = std::move(record);
+    }
+    void Write(const Owner& o, Json& out, bool) const override {
+      const auto& record = o.*(this->field);
+      if (record) {
+        out = record->ID;
+      } else {
+        out = nullptr;
+      }
+    }
+    void Walk(Owner& o, ResolveWalk& walk) const override {
+      if (o.*(this->field)) walk.Reference(o.*(this->field));
+    }
+  };
+
+  template <class R>
+  struct SourceAccess : FieldAccess<OrderedDictionary<std::shared_ptr<R>>> {
+    using FieldAccess<OrderedDictionary<std::shared_ptr<R>>>::FieldAccess;
+    void Walk(Owner& o, ResolveWalk& walk) const override {
+      walk.Source(o.*(this->field));
+      WalkValue(o.*(this->field), walk);
+    }
+  };
+
+  template <class B>
+  struct BaseAccess : Access {
+    explicit BaseAccess(std::shared_ptr<const typename MemberTable<B>::Access> a) : inner(std::move(a)) {}
+    std::shared_ptr<const typename MemberTable<B>::Access> inner;
+    void Read(Owner& o, const Json& j) const override { inner->Read(o, j); }
+    void Write(const Owner& o, Json& out, bool nulls) const override { inner->Write(o, out, nulls); }
+    void Walk(Owner& o, ResolveWalk& walk) const override { inner->Walk(o, walk); }
+    void PreUpdate(Owner& o, const Json& patch) const override { inner->PreUpdate(o, patch); }
+    void Reset(Owner& o) const override { inner->Reset(o); }
+  };
+
+  // Marks are given at run time for a readable table; a mark on a member of the wrong type is a
+  // programming error reported when the table is built (at the first use of the class).
+  template <class V>
+  std::shared_ptr<const Access> MakeReference(V Owner::*field) const {
+    if constexpr (requires { typename V::element_type; }) {
+      using R = typename V::element_type;
+      if constexpr (std::is_same_v<V, std::shared_ptr<R>> && std::is_base_of_v<SharedData, R>) {
+        return std::make_shared<ReferenceAccess<R>>(field);
+      }
+    }
+    throw std::logic_error(std::string(m_className) + ": a reference is a std::shared_ptr of a SharedData record");
+  }
+
+  template <class V>
+  std::shared_ptr<const Access> MakeSource(V Owner::*field) const {
+    if constexpr (requires { typename V::value_type::second_type::element_type; }) {
+      using R = typename V::value_type::second_type::element_type;
+      if constexpr (std::is_same_v<V, OrderedDictionary<std::shared_ptr<R>>> && std::is_base_of_v<SharedData, R>) {
+        return std::make_shared<SourceAccess<R>>(field);
+      }
+    }
+    throw std::logic_error(std::string(m_className) +
+                           ": a data source is an OrderedDictionary of std::shared_ptr SharedData records");
+  }
+
+  std::string_view m_className;
+  std::vector<Member> m_members;
+  void (*m_afterRead)(Owner&) = nullptr;
+  std::vector<std::function<void(Owner&)>> m_baseHooks;
+};
+
+template <Record T>
+struct JsonTraits<T> {
+  static void Read(const Json& j, T& out) {
+    if (j.is_null()) {
+      out = T{};
+      return;
+    }
+    T::Members().Read(j, out);
+  }
+  static void Write(const T& v, Json& out, bool nulls) { T::Members().Write(v, out, nulls); }
+  static void Walk(T& v, ResolveWalk& walk) { T::Members().Walk(v, walk); }
+  static void PreUpdate(T& v, const Json& patch) { T::Members().PreUpdate(v, patch); }
+};
+
+// ---- Entry points.
+// A new T from a JSON object (errors as JsonReadError).
+template <Record T>
+T ReadJson(const Json& j) {
+  T value{};
+  T::Members().Read(j, value);
+  return value;
+}
+template <Record T>
+void ReadJson(const Json& j, T& out) {
+  T::Members().Read(j, out);
+}
+// A JSON text parsed, then read; a text that is not JSON is a JsonReadError of the root.
+Json ParseJsonText(std::string_view text);
+template <Record T>
+T ParseJson(std::string_view text) {
+  return ReadJson<T>(ParseJsonText(text));
+}
+
+// The JSON form of a record; with `nulls` false, members whose value is null are left out.
+template <class T>
+Json WriteJson(const T& value, bool nulls = true) {
+  Json out;
+  WriteValue(value, out, nulls);
+  return out;
+}
+
+// ---- ResolveWalk templates.
+template <class R>
+void ResolveWalk::Source(OrderedDictionary<std::shared_ptr<R>>& dictionary) {
+  std::type_index type(typeid(R));
+  for (const auto& s : sources) {
+    if (s.type == type) return;
+  }
+  DataSourceInfo info{type, std::string(R::Members().className()), &dictionary, nullptr, nullptr};
+  info.setIds = [](void* d) {
+    for (auto& [key, record] : *static_cast<OrderedDictionary<std::shared_ptr<R>>*>(d)) {
+      if (record) record->SetID(key);
+    }
+  };
+  info.find = [](const void* d, std::string_view id) -> std::shared_ptr<SharedData> {
+    for (const auto& [key, record] : *static_cast<const OrderedDictionary<std::shared_ptr<R>>*>(d)) {
+      if (key == id) return record;
+    }
+    return nullptr;
+  };
+  sources.push_back(std::move(info));
+}
+
+template <class R>
+void ResolveWalk::Reference(std::shared_ptr<R>& slot) {
+  std::type_index type(typeid(R));
+  std::vector<SharedPropInfo>* list = nullptr;
+  for (auto& [t, l] : references) {
+    if (t == type) list = &l;
+  }
+  if (!list) list = &references.emplace_back(type, std::vector<SharedPropInfo>{}).second;
+  SharedPropInfo info;
+  info.Data = slot;
+  info.PropInfo = Path();
+  info.Context = m_context;
+  info.slot = &slot;
+  info.assign = [](void* s, const std::shared_ptr<SharedData>& record) {
+    *static_cast<std::shared_ptr<R>*>(s) = std::static_pointer_cast<R>(record);
+  };
+  list->push_back(std::move(info));
+}
+
+}  // namespace Pelleron

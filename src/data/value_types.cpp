@@ -1,0 +1,204 @@
+#include "data/value_types.h"
+
+#include <charconv>
+#include <vector>
+
+#include "platform/application.h"
+
+namespace Pelleron {
+
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (true) {
+    size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+// "bank.gold" -> "gold": the second part once there are two or more.
+std::string_view AfterPrefix(std::string_view text) {
+  auto parts = Split(text, '.');
+  return parts.size() >= 2 ? parts[1] : parts[0];
+}
+
+}  // namespace
+
+// ---- Currency
+
+Currency::Currency(std::string_view name) : m_CurrencyName(name), m_CurrencyReward(ToReward(name)) {}
+
+std::string Currency::ToReward(std::string_view name) {
+  if (name == "gold") return "bank_gold";
+  if (name == "pearls") return "bank_pearls";
+  if (name == "extraLives") return "bank_extraLives";
+  throw ConversionError("[CURRENCY] ToReward could not convert currency - [" + std::string(name) + "]");
+}
+
+Currency Currency::FromString(std::string_view text) {
+  std::string_view name = AfterPrefix(text);
+  if (name == "gold") return Gold;
+  if (name == "pearls") return Pearls;
+  if (name == "extraLives") return ExtraLives;
+  throw ConversionError("[CURRENCY] could not convert currency - [" + std::string(text) + "]");
+}
+
+// ---- Rarity
+
+Rarity::Rarity(std::string_view name) : Rarity(FromString(name)) {}
+
+Rarity Rarity::FromString(std::string_view text) {
+  for (const Rarity* r : {&Common, &Rare, &SuperRare, &Legendary}) {
+    if (r->m_RarityName == text) return *r;
+  }
+  throw ConversionError("[RARITY] could not convert rarity - [" + std::string(text) + "]");
+}
+
+Rarity Rarity::FromInt(int value) {
+  for (const Rarity* r : {&Common, &Rare, &SuperRare, &Legendary}) {
+    if (r->m_intValue == value) return *r;
+  }
+  throw ConversionError("[RARITY] could not convert rarity - [" + std::to_string(value) + "]");
+}
+
+// ---- EntityType
+
+EntityType EntityType::FromString(std::string_view text) {
+  std::string_view name = AfterPrefix(text);
+  for (const EntityType* e : {&Minion, &Mob, &Elite, &Boss, &Character, &Player}) {
+    if (e->m_EntityType == name) return *e;
+  }
+  throw ConversionError("[EntityType] could not convert entity type - [" + std::string(text) + "]");
+}
+
+// ---- EquipmentSlot
+
+EquipmentSlot::EquipmentSlot(std::string_view name) : m_SlotName(name), m_SlotNumber(Slot(name)), m_Slot(name) {}
+
+int EquipmentSlot::Slot(std::string_view name) {
+  if (name == "weapon") return 0;
+  if (name == "armour") return 1;
+  if (name == "accessory") return 2;
+  throw ConversionError("[EquipmentSlot] Slot could not convert EquipmentSlot - [" + std::string(name) + "]");
+}
+
+std::string EquipmentSlot::Slot(int number) {
+  switch (number) {
+    case 0: return "weapon";
+    case 1: return "armour";
+    case 2: return "accessory";
+    default:
+      throw ConversionError("[EquipmentSlot] Slot could not convert EquipmentSlot - [" + std::to_string(number) +
+                            "]");
+  }
+}
+
+EquipmentSlot EquipmentSlot::FromString(std::string_view text) {
+  for (const EquipmentSlot* s : {&Weapon, &Armour, &Accessory}) {
+    if (s->m_SlotName == text) return *s;
+  }
+  throw ConversionError("[EquipmentSlot] could not convert EquipmentSlot - [" + std::string(text) + "]");
+}
+
+// ---- GashaType
+
+const GashaType& GashaType::FromString(std::string_view text) {
+  if (text == "standard") return Standard;
+  if (text == "premium") return Premium;
+  throw ConversionError("[GashaType] could not convert gasha - [" + std::string(text) + "]");
+}
+
+const std::string& GashaType::ToString(const GashaType* type) {
+  if (!type) throw ConversionError("[GashaType] Cannot convert a NULL type");
+  return type->m_TypeName;
+}
+
+// ---- GameVersion
+
+GameVersion::GameVersion() : GameVersion(std::string_view{}) {}
+
+GameVersion::GameVersion(std::string_view text) {
+  if (text.empty()) text = engine::Application::version();
+  m_versionStr = std::string(text);
+  auto parsed = TryParse(m_versionStr);
+  if (!parsed) throw ConversionError("Failed to get game version");
+  m_version = *parsed;
+}
+
+GameVersion::GameVersion(const Version& version)
+    : m_versionStr(std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+                   std::to_string(version.build)),
+      m_version(version) {}
+
+std::optional<GameVersion::Version> GameVersion::TryParse(std::string_view text) {
+  auto parts = Split(text, '.');
+  if (parts.size() < 2 || parts.size() > 4) return std::nullopt;
+  int values[4] = {-1, -1, -1, -1};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    auto part = parts[i];
+    if (part.empty()) return std::nullopt;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), values[i]);
+    if (ec != std::errc() || end != part.data() + part.size() || values[i] < 0) return std::nullopt;
+  }
+  return Version{values[0], values[1], values[2], values[3]};
+}
+
+// ---- Converters
+
+void JsonTraits<Currency>::Read(const Json& j, Currency& out) {
+  // The JSON form is the bare name: no prefix is cut here.
+  if (j.is_string()) {
+    out = Currency(j.get_ref<const std::string&>());
+    return;
+  }
+  throw ConversionError("Unhandled type for currency  " + TokenKind(j));
+}
+
+void JsonTraits<Rarity>::Read(const Json& j, Rarity& out) {
+  if (j.is_string()) {
+    out = Rarity::FromString(j.get_ref<const std::string&>());
+    return;
+  }
+  throw ConversionError("Unhandled type for rarity  " + TokenKind(j) + " -- " + TokenText(j));
+}
+
+void JsonTraits<Rarity>::Write(const Rarity& v, Json& out, bool) {
+  if (v.m_RarityName.empty()) {
+    out = nullptr;
+  } else {
+    out = v.m_RarityName;
+  }
+}
+
+void JsonTraits<GameVersion>::Read(const Json& j, GameVersion& out) {
+  if (j.is_string()) {
+    out = GameVersion(j.get_ref<const std::string&>());
+  } else if (j.is_null()) {
+    out = GameVersion();
+  } else {
+    throw ConversionError("Unhandled type for GameVersionConverter  " + TokenKind(j) + " -- " + TokenText(j));
+  }
+}
+
+void JsonTraits<std::optional<GameVersion>>::Read(const Json& j, std::optional<GameVersion>& out) {
+  GameVersion version;
+  ReadValue(j, version);
+  out = std::move(version);
+}
+
+void JsonTraits<std::optional<GameVersion>>::Write(const std::optional<GameVersion>& v, Json& out, bool) {
+  if (v) {
+    out = v->ToString();
+  } else {
+    out = nullptr;
+  }
+}
+
+}  // namespace Pelleron

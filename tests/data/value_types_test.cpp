@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "data/game_language.h"
+#include "data/value_types.h"
+#include "platform/application.h"
+
+using namespace Pelleron;
+
+namespace {
+
+// The message of the exception `f` raises, or "" when it raises none.
+std::string Message(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+struct Holder {
+  Currency currency;
+  std::vector<Currency> currencies;
+  Rarity rarity;
+  std::optional<GameVersion> version;
+  static const MemberTable<Holder>& Members() {
+    static const MemberTable<Holder> table = MemberTable<Holder>("Holder")
+                                                 .Add("currency", &Holder::currency)
+                                                 .Add("currencies", &Holder::currencies)
+                                                 .Add("rarity", &Holder::rarity)
+                                                 .Add("version", &Holder::version);
+    return table;
+  }
+};
+
+Holder Read(const char* json) { return ParseJson<Holder>(json); }
+
+}  // namespace
+
+TEST(Currency, ConversionsAndTheirMessages) {
+  EXPECT_EQ(Currency::ToReward("gold"), "bank_gold");
+  EXPECT_EQ(Currency::ToReward("pearls"), "bank_pearls");
+  EXPECT_EQ(Currency::ExtraLives.ToReward(), "bank_extraLives");
+  EXPECT_EQ(Message([] { Currency::ToReward("gems"); }), "[CURRENCY] ToReward could not convert currency - [gems]");
+
+  struct Case {
+    const char* text;
+    const char* name;  // "" when refused
+  } cases[] = {{"gold", "gold"}, {"a.gold", "gold"}, {"bank.pearls", "pearls"}, {"x.extraLives.y", "extraLives"},
+               {"gold.x", ""},   {"Gold", ""},       {"", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (*c.name) {
+      EXPECT_EQ(Currency::FromString(c.text).ToString(), c.name);
+    } else {
+      EXPECT_EQ(Message([&] { Currency::FromString(c.text); }),
+                std::string("[CURRENCY] could not convert currency - [") + c.text + "]");
+    }
+  }
+}
+
+TEST(Currency, JsonReadsNamesOnly) {
+  EXPECT_EQ(Read(R"({"currency":"pearls"})").currency, Currency::Pearls);
+  EXPECT_EQ(Read(R"({"currency":"pearls"})").currency.m_CurrencyReward, "bank_pearls");
+  auto two = Read(R"({"currencies":["gold","pearls"]})").currencies;
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0], Currency::Gold);
+  EXPECT_EQ(two[1], Currency::Pearls);
+
+  // No prefix is cut when reading JSON.
+  try {
+    Read(R"({"currency":"a.gold"})");
+    FAIL();
+  } catch (const JsonReadError& e) {
+    EXPECT_EQ(e.member(), "currency");
+    EXPECT_EQ(e.reason(), "[CURRENCY] ToReward could not convert currency - [a.gold]");
+  }
+  try {
+    Read(R"({"currency":5})");
+    FAIL();
+  } catch (const JsonReadError& e) {
+    EXPECT_EQ(e.reason(), "Unhandled type for currency  integer");
+  }
+  EXPECT_EQ(WriteJson(Holder{Currency::Gold, {}, Rarity::Rare, std::nullopt}).dump(),
+            R"({"currency":"gold","currencies":[],"rarity":"rare","version":null})");
+}
+
+TEST(Rarity, ValuesNamesAndEquality) {
+  EXPECT_EQ(Rarity::FromString("superRare").ToInt(), 20);
+  EXPECT_EQ(Rarity::FromInt(30).ToString(), "legendary");
+  EXPECT_EQ(Rarity("rare").m_intValue, 10);
+  EXPECT_EQ(Message([] { Rarity::FromString("epic"); }), "[RARITY] could not convert rarity - [epic]");
+  EXPECT_EQ(Message([] { Rarity::FromInt(15); }), "[RARITY] could not convert rarity - [15]");
+  // Only the values are compared.
+  EXPECT_EQ(Rarity(), Rarity::Common);
+  EXPECT_EQ(Rarity("other", 10), Rarity::Rare);
+  EXPECT_FALSE(Rarity::Rare == Rarity::SuperRare);
+}
+
+TEST(Rarity, Json) {
+  EXPECT_EQ(Read(R"({"rarity":"legendary"})").rarity, Rarity::Legendary);
+  // A missing member has no name and equals Common.
+  Holder missing = Read("{}");
+  EXPECT_EQ(missing.rarity.ToString(), "");
+  EXPECT_EQ(missing.rarity, Rarity::Common);
+
+  struct Case {
+    const char* json;
+    const char* reason;
+  } cases[] = {
+      {R"({"rarity":null})", "Unhandled type for rarity  null -- "},
+      {R"({"rarity":10})", "Unhandled type for rarity  integer -- 10"},
+      {R"({"rarity":"mythic"})", "[RARITY] could not convert rarity - [mythic]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    try {
+      Read(c.json);
+      ADD_FAILURE() << "read";
+    } catch (const JsonReadError& e) {
+      EXPECT_EQ(e.member(), "rarity");
+      EXPECT_EQ(e.reason(), c.reason);
+    }
+  }
+  // A nameless rarity writes as null: the reader then refuses it.
+  EXPECT_TRUE(WriteJson(missing)["rarity"].is_null());
+}
+
+TEST(GameVersion, ParsingAndEquality) {
+  EXPECT_EQ(GameVersion("1.0.1"), GameVersion("1.0.1"));
+  EXPECT_FALSE(GameVersion("1.0.1") == GameVersion("1.0.1.0"));
+  EXPECT_TRUE(GameVersion("1.0.1") == "1.0.1");
+  EXPECT_EQ(GameVersion("1.0").version().build, -1);
+  EXPECT_EQ(GameVersion("1.2.3.4").version().revision, 4);
+  for (const char* bad : {"1.x", "1", "1.2.3.4.5", "1..2", "-1.0", "a.b"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Message([&] { GameVersion v(bad); }), "Failed to get game version");
+  }
+  engine::Application::SetVersion("2.3.4");
+  EXPECT_EQ(GameVersion("").ToString(), "2.3.4");
+  EXPECT_EQ(GameVersion().version().minor, 3);
+  EXPECT_EQ(GameVersion(GameVersion::Version{1, 2, 3, 4}).ToString(), "1.2.3");
+  EXPECT_FALSE(GameVersion("1.0").Equals(nullptr));
+}
+
+TEST(GameVersion, JsonNullIsTheApplicationVersion) {
+  engine::Application::SetVersion("3.1.0");
+  EXPECT_EQ(Read(R"({"version":null})").version, GameVersion("3.1.0"));
+  EXPECT_EQ(Read(R"({"version":"1.0.2"})").version, GameVersion("1.0.2"));
+  EXPECT_FALSE(Read("{}").version.has_value());
+  try {
+    Read(R"({"version":7})");
+    FAIL();
+  } catch (const JsonReadError& e) {
+    EXPECT_EQ(e.reason(), "Unhandled type for GameVersionConverter  integer -- 7");
+  }
+  try {
+    Read(R"({"version":"1.x"})");
+    FAIL();
+  } catch (const JsonReadError& e) {
+    EXPECT_EQ(e.reason(), "Failed to get game version");
+  }
+}
+
+TEST(EquipmentSlot, NamesNumbersAndMessages) {
+  EXPECT_EQ(EquipmentSlot::Slot("armour"), 1);
+  EXPECT_EQ(EquipmentSlot::Slot(2), "accessory");
+  EXPECT_EQ(EquipmentSlot::FromString("weapon").ToInt(), 0);
+  EXPECT_EQ(EquipmentSlot::Accessory.m_Slot, "accessory");
+  EXPECT_EQ(Message([] { EquipmentSlot::Slot("hat"); }), "[EquipmentSlot] Slot could not convert EquipmentSlot - [hat]");
+  EXPECT_EQ(Message([] { EquipmentSlot::Slot(3); }), "[EquipmentSlot] Slot could not convert EquipmentSlot - [3]");
+  EXPECT_EQ(Message([] { EquipmentSlot::FromString("hat"); }), "[EquipmentSlot] could not convert EquipmentSlot - [hat]");
+}
+
+TEST(GashaType, TwoInstancesComparedByIdentity) {
+  EXPECT_EQ(&GashaType::FromString("premium"), &GashaType::Premium);
+  EXPECT_EQ(&GashaType::FromString("standard"), &GashaType::Standard);
+  EXPECT_EQ(GashaType::ToString(&GashaType::Premium), "premium");
+  EXPECT_EQ(Message([] { GashaType::FromString("gold"); }), "[GashaType] could not convert gasha - [gold]");
+  EXPECT_EQ(Message([] { GashaType::ToString(nullptr); }), "[GashaType] Cannot convert a NULL type");
+}
+
+TEST(EntityType, CutsAPrefix) {
+  EXPECT_EQ(EntityType::FromString("enemy.boss"), EntityType::Boss);
+  EXPECT_EQ(EntityType::FromString("player").ToString(), "player");
+  EXPECT_NE(Message([] { EntityType::FromString("ghost"); }), "");
+}
+
+TEST(TypesExtension, DeviceLanguageToGameLanguage) {
+  using S = engine::SystemLanguage;
+  struct Case {
+    S device;
+    const char* culture;
+    GameLanguage game;
+  } cases[] = {
+      {S::Chinese, "", GameLanguage::ChineseSimplified},   {S::ChineseSimplified, "", GameLanguage::ChineseSimplified},
+      {S::ChineseTraditional, "", GameLanguage::ChineseTraditional},
+      {S::Portuguese, "", GameLanguage::Portugese},        {S::Vietnamese, "hi", GameLanguage::Vietnamese},
+      {S::Russian, "", GameLanguage::English},             {S::Japanese, "ja", GameLanguage::English},
+      {S::Unknown, "hi", GameLanguage::Hindi},             {S::Unknown, "KOK", GameLanguage::Hindi},
+      {S::Arabic, "ta", GameLanguage::Hindi},              {S::Arabic, "ar", GameLanguage::English},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.device));
+    EXPECT_EQ(TypesExtension::Convert(c.device, c.culture), c.game);
+  }
+  EXPECT_EQ(Core::EnumName(GameLanguage::Portugese), "Portugese");
+}
