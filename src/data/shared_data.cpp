@@ -1,22 +1,13 @@
 #include "data/shared_data.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
+#include "framework/type_name.h"
 #include "platform/log.h"
 
 namespace Pelleron {
 
-std::string SharedData::TypeName() const {
-  const char* mangled = typeid(*this).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
-  return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
-}
+std::string SharedData::TypeName() const { return Core::DottedTypeName(typeid(*this)); }
 
 void SharedData::SetID(std::string_view id) {
   if (id.empty()) {

@@ -1,6 +1,9 @@
 #include "data/value_types.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/application.h"
@@ -66,6 +69,15 @@ Rarity Rarity::FromInt(int value) {
     if (r->m_intValue == value) return *r;
   }
   throw ConversionError("[RARITY] could not convert rarity - [" + std::to_string(value) + "]");
+}
+
+engine::Color Rarity::Color(const Rarity& rarity) {
+  const int v = rarity.m_intValue;
+  if (v <= 0) return {1, 1, 1, 1};
+  if (v <= 10) return {0, 0, 1, 1};
+  if (v <= 20) return {1, 0, 0, 1};
+  if (v <= 30) return {1, 235.0f / 255, 4.0f / 255, 1};
+  return {1, 1, 1, 1};
 }
 
 // ---- EntityType
@@ -151,6 +163,40 @@ std::optional<GameVersion::Version> GameVersion::TryParse(std::string_view text)
 }
 
 // ---- Converters
+
+engine::Color ColorConverter::ReadColor(const Json& token) {
+  if (!token.is_string()) ThrowTypeError(token, "a colour text");
+  std::string text;
+  for (char c : token.get_ref<const std::string&>()) {
+    if (c != '[' && c != ']') text += c;
+  }
+  auto parts = Split(text, ',');
+  if (parts.size() >= 5) throw ConversionError("Cannot convert a color with 5 elements or more");
+  int values[4] = {0, 0, 0, 255};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string_view part = parts[i];
+    while (!part.empty() && std::isspace(static_cast<unsigned char>(part.front()))) part.remove_prefix(1);
+    while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back()))) part.remove_suffix(1);
+    const char* begin = part.data();
+    if (!part.empty() && part.front() == '+') ++begin;
+    auto [end, ec] = std::from_chars(begin, part.data() + part.size(), values[i]);
+    if (part.empty() || ec != std::errc() || end != part.data() + part.size()) {
+      throw ConversionError("Cannot convert colour component \"" + std::string(parts[i]) + "\"");
+    }
+  }
+  auto component = [](int v) { return v >= 1 ? static_cast<float>(v) / 255 : 0.0f; };
+  return {component(values[0]), component(values[1]), component(values[2]), component(values[3])};
+}
+
+std::string ColorConverter::WriteColor(const engine::Color& color) {
+  auto text = [](float v) {
+    double rounded = std::nearbyint(static_cast<double>(v) * 100) / 100;  // the default rounding is to even
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", rounded);
+    return std::string(buffer);
+  };
+  return "[" + text(color.r) + "," + text(color.g) + "," + text(color.b) + "," + text(color.a) + "]";
+}
 
 void JsonTraits<Currency>::Read(const Json& j, Currency& out) {
   // The JSON form is the bare name: no prefix is cut here.

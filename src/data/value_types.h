@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/member_table.h"
+#include "platform/math.h"
 
 namespace Pelleron {
 
@@ -47,6 +48,8 @@ struct Rarity {
 
   static Rarity FromString(std::string_view text);
   static Rarity FromInt(int value);
+  // The display colour by value band: white, blue (1..10), red (11..20), gold (21..30), white.
+  static engine::Color Color(const Rarity& rarity);
   int ToInt() const { return m_intValue; }
   const std::string& ToString() const { return m_RarityName; }
 
@@ -170,6 +173,20 @@ template <>
 struct JsonTraits<std::optional<GameVersion>> {
   static void Read(const Json& j, std::optional<GameVersion>& out);
   static void Write(const std::optional<GameVersion>& v, Json& out, bool);
+};
+
+// The colour of a visual record: the text "[r,g,b]" or "[r,g,b,a]" of integers 0 to 255 (alpha 255
+// when left out). Components are not clamped above ("510" gives 2.0).
+struct ColorConverter {
+  static engine::Color ReadColor(const Json& token);
+  // Components rounded to two decimals, half to even.
+  static std::string WriteColor(const engine::Color& color);
+};
+
+template <>
+struct JsonTraits<engine::Color> {
+  static void Read(const Json& j, engine::Color& out) { out = ColorConverter::ReadColor(j); }
+  static void Write(const engine::Color& v, Json& out, bool) { out = ColorConverter::WriteColor(v); }
 };
 
 // ---- Static instances (inline: initialised before any static that includes this header).

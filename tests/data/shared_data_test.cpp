@@ -29,7 +29,7 @@ TEST(SharedData, EmptyIdIsLoggedAndChangesNothing) {
   record.SetID("");
   EXPECT_EQ(record.ID, "kept");
   EXPECT_EQ(record.Category, "cat");
-  EXPECT_EQ(log.Messages(engine::LogLevel::Error), std::vector<std::string>{"SharedData missing ID Pelleron::WeaponData"});
+  EXPECT_EQ(log.Messages(engine::LogLevel::Error), std::vector<std::string>{"SharedData missing ID Pelleron.WeaponData"});
 }
 
 TEST(SharedData, OneTextKeepsTheCategory) {

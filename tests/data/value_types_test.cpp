@@ -209,3 +209,43 @@ TEST(TypesExtension, DeviceLanguageToGameLanguage) {
   }
   EXPECT_EQ(Core::EnumName(GameLanguage::Portugese), "Portugese");
 }
+
+TEST(Rarity, ColourByValueBand) {
+  const engine::Color white{1, 1, 1, 1}, blue{0, 0, 1, 1}, red{1, 0, 0, 1};
+  struct Case {
+    int value;
+    engine::Color colour;
+  } cases[] = {{-5, white}, {0, white}, {1, blue}, {10, blue}, {11, red}, {20, red}, {31, white}};
+  for (const auto& c : cases) EXPECT_EQ(Rarity::Color(Rarity("x", c.value)), c.colour) << c.value;
+  engine::Color gold = Rarity::Color(Rarity::Legendary);
+  EXPECT_FLOAT_EQ(gold.g, 0.92156863f);
+  EXPECT_FLOAT_EQ(gold.b, 0.015686275f);
+}
+
+TEST(ColorConverter, ReadsComponentTexts) {
+  struct Case {
+    const char* text;
+    engine::Color colour;
+  } cases[] = {
+      {"[255,128,0]", {1, 128.0f / 255, 0, 1}},
+      {"[0,0,0,0]", {0, 0, 0, 0}},
+      {"[10,20,30]", {10.0f / 255, 20.0f / 255, 30.0f / 255, 1}},
+      {"[510, -4, 255]", {2, 0, 1, 1}},
+      {"[255]", {1, 0, 0, 1}},
+      {"255,255,255,51", {1, 1, 1, 0.2f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    engine::Color read = ColorConverter::ReadColor(Json(c.text));
+    EXPECT_FLOAT_EQ(read.r, c.colour.r);
+    EXPECT_FLOAT_EQ(read.g, c.colour.g);
+    EXPECT_FLOAT_EQ(read.b, c.colour.b);
+    EXPECT_FLOAT_EQ(read.a, c.colour.a);
+  }
+  EXPECT_NEAR(ColorConverter::ReadColor(Json("[255,128,0]")).g, 0.502f, 0.0005f);
+  EXPECT_EQ(Message([] { ColorConverter::ReadColor(Json("[1,2,3,4,5]")); }),
+            "Cannot convert a color with 5 elements or more");
+  EXPECT_NE(Message([] { ColorConverter::ReadColor(Json(5)); }), "");
+  EXPECT_NE(Message([] { ColorConverter::ReadColor(Json("[1,x,3]")); }), "");
+  EXPECT_EQ(ColorConverter::WriteColor({1, 0.5f, 0.125f, 1}), "[1,0.5,0.12,1]");
+}
