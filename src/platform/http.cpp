@@ -15,22 +15,28 @@ namespace engine {
 
 namespace {
 
-// Every transfer of the process, for WaitForTransfers.
-std::mutex s_runningMutex;
-std::condition_variable s_runningChanged;
-int s_running = 0;
+// Every transfer of the process, for WaitForTransfers. Never destroyed: a detached worker may
+// still be finishing while the process exits.
+struct RunningTransfers {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int count = 0;
+};
+
+RunningTransfers& Running() {
+  static auto* running = new RunningTransfers();
+  return *running;
+}
 
 void TransferStarted() {
-  std::lock_guard<std::mutex> lock(s_runningMutex);
-  ++s_running;
+  std::lock_guard<std::mutex> lock(Running().mutex);
+  ++Running().count;
 }
 
 void TransferEnded() {
-  {
-    std::lock_guard<std::mutex> lock(s_runningMutex);
-    --s_running;
-  }
-  s_runningChanged.notify_all();
+  std::lock_guard<std::mutex> lock(Running().mutex);
+  --Running().count;
+  Running().changed.notify_all();
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -109,6 +115,8 @@ struct HttpRequest::Transfer {
     downloadProgress = 1;
     uploadProgress = 1;
   }
+
+  static void Run(std::shared_ptr<Transfer> transfer, httplib::Request request, int timeout);
 
   bool Finished() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -200,33 +208,44 @@ void HttpRequest::Send() {
 
   const int timeout = m_timeout;
   TransferStarted();
-  std::thread([transfer, request = std::move(request), timeout]() mutable {
-    const auto start = std::chrono::steady_clock::now();
-    httplib::Response response;
-    httplib::Error error = httplib::Error::Success;
-    const bool answered = transfer->client->send(request, response, error);
-    if (answered && error == httplib::Error::Success) {
-      const int64_t code = response.status;
-      if (code >= 400) {
-        std::string text = "HTTP/1.1 " + std::to_string(code);
-        if (!response.reason.empty()) text += " " + response.reason;
-        transfer->Finish(HttpResult::ProtocolError, code, std::move(text), std::move(response.body));
-      } else {
-        transfer->Finish(HttpResult::Success, code, {}, std::move(response.body));
-      }
-    } else {
-      const double elapsed =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const bool timedOut = timeout > 0 && elapsed >= timeout &&
-                            (error == httplib::Error::Read || error == httplib::Error::Write ||
-                             error == httplib::Error::Connection ||
-                             error == httplib::Error::ConnectionTimeout);
-      const HttpResult result = error == httplib::Error::Compression ? HttpResult::DataProcessingError
-                                                                     : HttpResult::ConnectionError;
-      transfer->Finish(result, 0, ErrorText(error, timedOut), {});
-    }
-    TransferEnded();
+  std::thread([transfer = std::move(transfer), request = std::move(request), timeout]() mutable {
+    Transfer::Run(std::move(transfer), std::move(request), timeout);
+    TransferEnded();  // the last thing the worker does: everything it held is released by now
   }).detach();
+}
+
+void HttpRequest::Transfer::Run(std::shared_ptr<Transfer> transfer, httplib::Request request,
+                                int timeout) {
+  const auto start = std::chrono::steady_clock::now();
+  httplib::Response response;
+  httplib::Error error = httplib::Error::Success;
+  const bool answered = transfer->client->send(request, response, error);
+  if (answered && error == httplib::Error::Success) {
+    const int64_t code = response.status;
+    if (code >= 400) {
+      std::string text = "HTTP/1.1 " + std::to_string(code);
+      if (!response.reason.empty()) text += " " + response.reason;
+      transfer->Finish(HttpResult::ProtocolError, code, std::move(text), std::move(response.body));
+    } else {
+      transfer->Finish(HttpResult::Success, code, {}, std::move(response.body));
+    }
+  } else {
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool timedOut = timeout > 0 && elapsed >= timeout &&
+                          (error == httplib::Error::Read || error == httplib::Error::Write ||
+                           error == httplib::Error::Connection ||
+                           error == httplib::Error::ConnectionTimeout);
+    const HttpResult result = error == httplib::Error::Compression ? HttpResult::DataProcessingError
+                                                                   : HttpResult::ConnectionError;
+    transfer->Finish(result, 0, ErrorText(error, timedOut), {});
+  }
+}
+
+WaitUntil HttpRequest::SendWebRequest() {
+  Send();
+  // The wait holds its own share of the transfer: it stays safe to check after the request is gone.
+  return WaitUntil([transfer = m_transfer] { return transfer->Finished(); });
 }
 
 void HttpRequest::TakeOutcome() const {
@@ -281,14 +300,15 @@ float HttpRequest::uploadProgress() const {
 }
 
 bool HttpRequest::WaitForTransfers(double seconds) {
-  std::unique_lock<std::mutex> lock(s_runningMutex);
-  return s_runningChanged.wait_for(lock, std::chrono::duration<double>(seconds),
-                                   [] { return s_running == 0; });
+  auto& running = Running();
+  std::unique_lock<std::mutex> lock(running.mutex);
+  return running.changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                  [&running] { return running.count == 0; });
 }
 
 int HttpRequest::RunningTransfers() {
-  std::lock_guard<std::mutex> lock(s_runningMutex);
-  return s_running;
+  std::lock_guard<std::mutex> lock(Running().mutex);
+  return Running().count;
 }
 
 }  // namespace engine

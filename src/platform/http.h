@@ -2,12 +2,15 @@
 // The engine's HTTP request: one request to a URL with a method, headers, an optional body and a
 // timeout. The transfer runs on a worker thread of its own; the game only ever reads the request
 // from the main thread, which takes the outcome over the first time it asks after the transfer has
-// ended, so what it reads stays the same for the rest of the frame once it has seen the end.
+// ended, so what it reads stays the same for the rest of the frame once it has seen the end. A
+// routine waits for the answer with `co_await request.SendWebRequest()`.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/routine.h"
 
 namespace engine {
 
@@ -36,6 +39,8 @@ class HttpRequest {
 
   // Starts the transfer; a request is sent at most once (a second call throws std::logic_error).
   void Send();
+  // Send, and a wait that ends on the first frame after the transfer has ended.
+  WaitUntil SendWebRequest();
   bool isSent() const { return m_transfer != nullptr; }
 
   bool isDone() const;

@@ -77,8 +77,9 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
   m_headers.emplace_back(name, value);
 }
 
-void WebRequest::SendWebRequest() {
-  if (m_request) m_request->Send();
+engine::WaitUntil WebRequest::SendWebRequest() {
+  if (!m_request) return engine::WaitUntil([] { return true; });
+  return m_request->SendWebRequest();
 }
 
 void WebRequest::Dispose() { m_request.reset(); }

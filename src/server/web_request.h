@@ -37,7 +37,8 @@ class WebRequest {
   std::string method() const;
 
   void SetRequestHeader(const std::string& name, const std::string& value);
-  void SendWebRequest();
+  // Starts the request; a routine awaits the answer with `co_await request.SendWebRequest()`.
+  engine::WaitUntil SendWebRequest();
   void Dispose();
   bool Reset();
 
