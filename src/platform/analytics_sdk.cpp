@@ -1,0 +1,162 @@
+#include "platform/analytics_sdk.h"
+
+#include <mutex>
+
+#include "platform/engine.h"
+#include "platform/time.h"
+
+namespace engine {
+namespace {
+using ordered_json = nlohmann::ordered_json;
+
+struct SdkState {
+  DependencyStatus outcome = DependencyStatus::Available;
+  float delay = 0;
+  bool appCreated = false;
+  AnalyticsApp* app = nullptr;
+  PerformanceService* performance = nullptr;
+};
+
+VendorReport& Report() {
+  static VendorReport* r = new VendorReport("analytics_sdk.jsonl");
+  return *r;
+}
+
+SdkState& S();
+
+void ResetState(SdkState& s) {
+  s.outcome = DependencyStatus::Available;
+  s.delay = 0;
+  s.appCreated = false;
+  Report().Clear();
+  if (s.performance) *s.performance = PerformanceService();
+}
+
+SdkState& S() {
+  static SdkState* s = [] {
+    auto* state = new SdkState;
+    Engine::AddResetHook([] { ResetState(S()); });
+    return state;
+  }();
+  return *s;
+}
+
+ordered_json ParameterValue(const AnalyticsParameter& p) {
+  return std::visit([](const auto& v) { return ordered_json(v); }, p.value);
+}
+}  // namespace
+
+const char* ToString(DependencyStatus status) {
+  switch (status) {
+    case DependencyStatus::Available: return "Available";
+    case DependencyStatus::Missing: return "Missing";
+    case DependencyStatus::Disabled: return "Disabled";
+    case DependencyStatus::UpdateRequired: return "UpdateRequired";
+  }
+  return "?";
+}
+
+void AnalyticsSdk::SetDependencyOutcome(DependencyStatus status) { S().outcome = status; }
+void AnalyticsSdk::SetDependencyDelay(float realSeconds) { S().delay = realSeconds; }
+
+void AnalyticsSdk::CheckDependencies(std::function<void(DependencyStatus)> continuation) {
+  DependencyStatus outcome = S().outcome;
+  Report().Add("dependencies.check");
+  VendorCallbacks::Post(S().delay, [outcome, continuation = std::move(continuation)] {
+    if (outcome == DependencyStatus::Available) S().appCreated = true;
+    Report().Add("dependencies.answer", {{"status", ToString(outcome)}});
+    if (continuation) continuation(outcome);
+  });
+}
+
+AnalyticsApp* AnalyticsSdk::DefaultApp() {
+  if (!S().appCreated) return nullptr;
+  if (!S().app) S().app = new AnalyticsApp;
+  return S().app;
+}
+
+void AnalyticsSdk::SetUserId(const std::string& id) { Report().Add("analytics.user_id", {{"id", id}}); }
+
+void AnalyticsSdk::LogEvent(const std::string& name) { Report().Add("analytics.event", {{"name", name}}); }
+
+void AnalyticsSdk::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+  ordered_json params = ordered_json::object();
+  for (const auto& p : parameters) params[p.name] = ParameterValue(p);
+  Report().Add("analytics.event", {{"name", name}, {"parameters", params}});
+}
+
+VendorReport& AnalyticsSdk::report() {
+  S();
+  return Report();
+}
+
+void CrashReporter::Log(const std::string& line) {
+  S();
+  Report().Add("crash.log", {{"line", line}});
+}
+
+void CrashReporter::SetCustomKey(const std::string& key, const std::string& value) {
+  S();
+  Report().Add("crash.custom_key", {{"key", key}, {"value", value}});
+}
+
+void PerformanceTrace::Start() {
+  m_started = true;
+  m_startTime = Time::realtimeSinceStartup();
+  Report().Add("trace.start", {{"trace", m_name}, {"id", m_id}});
+}
+
+void PerformanceTrace::Stop() {
+  if (!m_started || m_stopped) return;
+  m_stopped = true;
+  m_stopTime = Time::realtimeSinceStartup();
+  ordered_json metrics(m_metrics);
+  ordered_json attributes(m_attributes);
+  Report().Add("trace.stop", {{"trace", m_name},
+                              {"id", m_id},
+                              {"duration", duration()},
+                              {"metrics", metrics},
+                              {"attributes", attributes}});
+}
+
+void PerformanceTrace::PutMetric(const std::string& metric, int64_t value) {
+  m_metrics[metric] = value;
+  Report().Add("trace.metric", {{"trace", m_name}, {"id", m_id}, {"metric", metric}, {"value", value}});
+}
+
+void PerformanceTrace::PutAttribute(const std::string& attribute, const std::string& value) {
+  m_attributes[attribute] = value;
+  Report().Add("trace.attribute", {{"trace", m_name}, {"id", m_id}, {"attribute", attribute}, {"value", value}});
+}
+
+int64_t PerformanceTrace::GetMetric(const std::string& metric) const {
+  auto it = m_metrics.find(metric);
+  return it == m_metrics.end() ? 0 : it->second;
+}
+
+std::string PerformanceTrace::GetAttribute(const std::string& attribute) const {
+  auto it = m_attributes.find(attribute);
+  return it == m_attributes.end() ? std::string() : it->second;
+}
+
+PerformanceService* PerformanceService::Instance() {
+  if (!S().performance) S().performance = new PerformanceService;
+  return S().performance;
+}
+
+std::shared_ptr<PerformanceTrace> PerformanceService::NewTrace(const std::string& name) {
+  auto trace = std::make_shared<PerformanceTrace>();
+  trace->m_name = name;
+  trace->m_id = m_nextId++;
+  m_traces.push_back(trace);
+  return trace;
+}
+
+std::vector<std::shared_ptr<PerformanceTrace>> PerformanceService::traces(const std::string& name) const {
+  std::vector<std::shared_ptr<PerformanceTrace>> out;
+  for (const auto& t : m_traces)
+    if (t->name() == name) out.push_back(t);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "platform/vendor_sdk.h"
+
+#include <fstream>
+
+#include "platform/application.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace engine {
+namespace {
+struct Pending {
+  double due = 0;
+  std::function<void()> callback;
+};
+struct CallbackState {
+  std::mutex mutex;
+  std::vector<Pending> pending;
+  bool installed = false;
+};
+CallbackState& C() {
+  static CallbackState* s = new CallbackState;
+  return *s;
+}
+
+void DeliverDue() {
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard<std::mutex> lock(C().mutex);
+    double now = Time::realtimeSinceStartup();
+    auto& list = C().pending;
+    for (auto it = list.begin(); it != list.end();) {
+      if (it->due <= now + 1e-6) {
+        due.push_back(std::move(it->callback));
+        it = list.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // Outside the lock: an answer may post the next call.
+  for (auto& callback : due) {
+    try {
+      if (callback) callback();
+    } catch (const std::exception& e) {
+      Log::Exception(std::string("Vendor callback: ") + e.what());
+    }
+  }
+}
+
+void EnsureInstalled() {
+  std::lock_guard<std::mutex> lock(C().mutex);
+  if (C().installed) return;
+  C().installed = true;
+  Engine::AddSystem(FrameStep::Input, "vendor-callbacks", DeliverDue);
+  Engine::AddResetHook([] {
+    std::lock_guard<std::mutex> l(C().mutex);
+    C().pending.clear();
+  });
+}
+}  // namespace
+
+void VendorCallbacks::Post(float realSeconds, std::function<void()> callback) {
+  EnsureInstalled();
+  std::lock_guard<std::mutex> lock(C().mutex);
+  // The input step has already run for the current frame, so even a delay of 0 waits for the next.
+  double due = Time::realtimeSinceStartup() + (realSeconds > 0 ? realSeconds : 0);
+  C().pending.push_back({due, std::move(callback)});
+}
+
+size_t VendorCallbacks::pendingCount() {
+  std::lock_guard<std::mutex> lock(C().mutex);
+  return C().pending.size();
+}
+
+VendorReport::VendorReport(std::string fileName) : m_fileName(std::move(fileName)) {}
+
+void VendorReport::Add(const std::string& call, nlohmann::ordered_json fields) {
+  nlohmann::ordered_json record = nlohmann::ordered_json::object();
+  record["time"] = Time::realtimeSinceStartup();
+  record["call"] = call;
+  for (auto& [key, value] : fields.items()) record[key] = value;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_records.push_back(record);
+  // A report line is an append to a running log: nothing earlier can be torn by it.
+  std::ofstream out(FilePath(), std::ios::app | std::ios::binary);
+  if (out) {
+    out << record.dump() << '\n';
+    m_fileFailed = false;
+  } else if (!m_fileFailed) {
+    m_fileFailed = true;
+    Log::Warning("Could not write the vendor report " + FilePath());
+  }
+}
+
+std::vector<nlohmann::ordered_json> VendorReport::records() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_records;
+}
+
+std::vector<nlohmann::ordered_json> VendorReport::records(const std::string& call) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<nlohmann::ordered_json> out;
+  for (const auto& r : m_records)
+    if (r["call"] == call) out.push_back(r);
+  return out;
+}
+
+void VendorReport::Clear() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_records.clear();
+}
+
+std::string VendorReport::FilePath() const { return Application::persistentDataPath() + "/" + m_fileName; }
+
+}  // namespace engine
