@@ -1,0 +1,455 @@
+#include "platform/ads_sdk.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <queue>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/application.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace engine {
+namespace ads_detail {
+
+using Clock = std::chrono::steady_clock;
+
+// The SDK's own thread: reports run there in the order they fall due (equal times in the order
+// they were scheduled), one at a time.
+class Scheduler {
+ public:
+  ~Scheduler() { Stop(); }
+
+  void At(Clock::time_point due, std::function<void()> report) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queue.push(Entry{due, m_nextSeq++, std::move(report)});
+    if (!m_thread.joinable()) {
+      m_stop = false;
+      m_thread = std::thread([this] { Run(); });
+    }
+    m_wake.notify_one();
+  }
+
+  bool WaitUntilIdle(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_idle.wait_for(lock, limit, [this] { return m_queue.empty() && !m_running; });
+  }
+
+  size_t Pending() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.size() + (m_running ? 1 : 0);
+  }
+
+  void Stop() {
+    std::thread worker;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+      m_queue = {};
+      worker = std::move(m_thread);
+      m_wake.notify_all();
+    }
+    if (!worker.joinable()) return;
+    // A report that resets the SDK cannot wait for itself.
+    if (worker.get_id() == std::this_thread::get_id())
+      worker.detach();
+    else
+      worker.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_running = false;
+    m_idle.notify_all();
+  }
+
+ private:
+  struct Entry {
+    Clock::time_point due;
+    uint64_t seq;
+    std::function<void()> report;
+    bool operator>(const Entry& other) const { return due != other.due ? due > other.due : seq > other.seq; }
+  };
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+      if (m_queue.empty()) {
+        m_idle.notify_all();
+        m_wake.wait(lock);
+        continue;
+      }
+      Clock::time_point due = m_queue.top().due;
+      if (Clock::now() < due) {
+        m_wake.wait_until(lock, due);
+        continue;
+      }
+      std::function<void()> report = std::move(const_cast<Entry&>(m_queue.top()).report);
+      m_queue.pop();
+      m_running = true;
+      lock.unlock();
+      try {
+        report();
+      } catch (const std::exception& e) {
+        Log::Exception(std::string("Ads SDK: a report handler failed: ") + e.what());
+      } catch (...) {
+        Log::Exception("Ads SDK: a report handler failed");
+      }
+      report = nullptr;  // captured objects go on this thread, outside the lock
+      lock.lock();
+      m_running = false;
+      if (m_queue.empty()) m_idle.notify_all();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_idle;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
+  uint64_t m_nextSeq = 0;
+  bool m_running = false;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+struct Settings {
+  std::mutex mutex;
+  AdsSdk::Behaviour behaviour;
+  std::mt19937_64 random{AdsSdk::Behaviour{}.seed};
+  AdRequestConfiguration configuration;
+  std::atomic<bool> initialized{false};
+  std::atomic<bool> muted{false};
+  std::atomic<bool> pauseOnBackground{false};
+};
+
+// One object, so the thread stops before the settings its reports touch go away at exit.
+struct Sdk {
+  Sdk() { Engine::AddResetHook([] { AdsSdk::Reset(); }); }
+  ~Sdk() { scheduler.Stop(); }
+  Settings settings;
+  Scheduler scheduler;
+};
+
+Sdk& Get() {
+  static Sdk sdk;
+  return sdk;
+}
+Settings& S() { return Get().settings; }
+Scheduler& Sched() { return Get().scheduler; }
+
+// A chance in [0, 1) from the seeded source, the same on every standard library.
+double Draw() {
+  return static_cast<double>(S().random() >> 11) * 0x1.0p-53;
+}
+
+Clock::time_point After(double seconds) {
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+enum class AdStatus { New, Loading, Loaded, Shown, Destroyed };
+
+struct Handlers {
+  std::function<void()> loaded, opening, closed;
+  std::function<void(const AdError&)> failedToLoad, failedToShow;
+  std::function<void(const AdReward&)> reward;
+  std::function<void(const AdValue&)> paid;
+};
+
+// What the three kinds of advert share: their handlers and where they are in their life.
+struct AdCore : std::enable_shared_from_this<AdCore> {
+  enum class Kind { Interstitial, Rewarded, RewardedInterstitial };
+  explicit AdCore(Kind k) : kind(k) {}
+
+  const Kind kind;
+  mutable std::mutex mutex;
+  AdStatus status = AdStatus::New;
+  Handlers handlers;
+
+  template <class Member, class F>
+  void Set(Member member, F handler) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (status != AdStatus::Destroyed) handlers.*member = std::move(handler);
+  }
+  AdStatus Status() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return status;
+  }
+  // Copies the handler under the lock and calls it outside, unless the advert was destroyed.
+  template <class Member, class... Args>
+  void Fire(Member member, const Args&... args) {
+    std::remove_reference_t<decltype(handlers.*member)> handler;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (status == AdStatus::Destroyed) return;
+      handler = handlers.*member;
+    }
+    if (handler) handler(args...);
+  }
+
+  // Schedules the load report. Without answers of its own the report goes to the handlers.
+  void Load(std::function<void()> onFilled = nullptr, std::function<void(const AdError&)> onEmpty = nullptr);
+  // Marks the advert shown and schedules the show's reports.
+  void Show(std::function<void(const AdReward&)> showReward);
+};
+
+void AdCore::Load(std::function<void()> onFilled, std::function<void(const AdError&)> onEmpty) {
+  double delay;
+  bool filled;
+  {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    delay = S().behaviour.loadDelay;
+    filled = Draw() < S().behaviour.fillRate;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (status == AdStatus::Destroyed) return;
+    status = AdStatus::Loading;
+  }
+  // Every report holds the advert's core, so it may be dropped by its owner meanwhile.
+  auto self = shared_from_this();
+  Sched().At(After(delay), [self, filled, onFilled = std::move(onFilled), onEmpty = std::move(onEmpty)] {
+    {
+      std::lock_guard<std::mutex> lock(self->mutex);
+      if (self->status != AdStatus::Loading) return;
+      self->status = filled ? AdStatus::Loaded : AdStatus::New;
+    }
+    const AdError noFill{kAdErrorNoFill, "No fill."};
+    if (filled)
+      onFilled ? onFilled() : self->Fire(&Handlers::loaded);
+    else
+      onEmpty ? onEmpty(noFill) : self->Fire(&Handlers::failedToLoad, noFill);
+  });
+}
+
+void AdCore::Show(std::function<void(const AdReward&)> showReward) {
+  bool wasLoaded;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (status == AdStatus::Destroyed) return;
+    wasLoaded = status == AdStatus::Loaded;
+    if (wasLoaded) status = AdStatus::Shown;
+  }
+  AdsSdk::Behaviour b;
+  bool fails = false;
+  {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    b = S().behaviour;
+    if (wasLoaded) fails = Draw() < b.showFailureRate;
+  }
+  const Clock::time_point opened = After(b.showDelay);
+  if (!wasLoaded || fails) {
+    AdError error = wasLoaded ? AdError{kAdErrorShowFailed, "The advert could not be shown."}
+                              : AdError{kAdErrorNotReady, "The advert is not ready to be shown."};
+    Sched().At(opened, [self = shared_from_this(), error] { self->Fire(&Handlers::failedToShow, error); });
+    return;
+  }
+  auto self = shared_from_this();
+  Sched().At(opened, [self] {
+    self->Fire(&Handlers::opening);
+    self->Fire(&Handlers::paid, AdValue{1500, "USD"});
+  });
+  const Clock::time_point closed =
+      opened + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(b.watchTime));
+  const bool rewarded = kind != Kind::Interstitial && b.viewerFinishes;
+  const AdReward reward{"Reward", 1};
+  auto giveReward = [self, showReward, reward] {
+    if (showReward)
+      showReward(reward);
+    else
+      self->Fire(&Handlers::reward, reward);
+  };
+  if (rewarded && !b.rewardAfterClose) Sched().At(closed, giveReward);
+  Sched().At(closed, [self] { self->Fire(&Handlers::closed); });
+  if (rewarded && b.rewardAfterClose) Sched().At(closed, giveReward);
+}
+
+}  // namespace ads_detail
+
+using ads_detail::AdCore;
+using ads_detail::AdStatus;
+using ads_detail::Handlers;
+
+// ---- AdsSdk ----
+
+void AdsSdk::SetBehaviour(const Behaviour& behaviour) {
+  std::lock_guard<std::mutex> lock(ads_detail::S().mutex);
+  ads_detail::S().behaviour = behaviour;
+  ads_detail::S().random.seed(behaviour.seed);
+}
+
+AdsSdk::Behaviour AdsSdk::behaviour() {
+  std::lock_guard<std::mutex> lock(ads_detail::S().mutex);
+  return ads_detail::S().behaviour;
+}
+
+bool AdsSdk::LoadBehaviourFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  const std::string prefix = "Ads simulation settings " + path + ": ";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    Log::Error(prefix + "cannot be read");
+    return false;
+  }
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+  if (json.is_discarded() || !json.is_object()) {
+    Log::Error(prefix + "not a JSON object");
+    return false;
+  }
+  Behaviour b = behaviour();
+  struct Number {
+    const char* key;
+    double* value;
+    double max;
+  };
+  const Number numbers[] = {
+      {"initDelay", &b.initDelay, 3600}, {"loadDelay", &b.loadDelay, 3600}, {"showDelay", &b.showDelay, 3600},
+      {"watchTime", &b.watchTime, 3600}, {"fillRate", &b.fillRate, 1},     {"showFailureRate", &b.showFailureRate, 1},
+  };
+  for (const Number& n : numbers) {
+    if (!json.contains(n.key)) continue;
+    const auto& v = json[n.key];
+    if (!v.is_number() || !(v.get<double>() >= 0) || v.get<double>() > n.max) {
+      Log::Error(prefix + "\"" + n.key + "\" must be a number from 0 to " + std::to_string(static_cast<int>(n.max)));
+      return false;
+    }
+    *n.value = v.get<double>();
+  }
+  struct Flag {
+    const char* key;
+    bool* value;
+  };
+  const Flag flags[] = {{"viewerFinishes", &b.viewerFinishes}, {"rewardAfterClose", &b.rewardAfterClose}};
+  for (const Flag& f : flags) {
+    if (!json.contains(f.key)) continue;
+    if (!json[f.key].is_boolean()) {
+      Log::Error(prefix + "\"" + f.key + "\" must be true or false");
+      return false;
+    }
+    *f.value = json[f.key].get<bool>();
+  }
+  if (json.contains("seed")) {
+    if (!json["seed"].is_number_unsigned()) {
+      Log::Error(prefix + "\"seed\" must be a whole number of 0 or more");
+      return false;
+    }
+    b.seed = json["seed"].get<uint64_t>();
+  }
+  SetBehaviour(b);
+  return true;
+}
+
+void AdsSdk::SetRequestConfiguration(const AdRequestConfiguration& configuration) {
+  std::lock_guard<std::mutex> lock(ads_detail::S().mutex);
+  ads_detail::S().configuration = configuration;
+}
+
+AdRequestConfiguration AdsSdk::requestConfiguration() {
+  std::lock_guard<std::mutex> lock(ads_detail::S().mutex);
+  return ads_detail::S().configuration;
+}
+
+void AdsSdk::Initialize(std::function<void(const AdInitializationStatus&)> completion) {
+  LoadBehaviourFile(Application::persistentDataPath() + "/" + kSettingsFileName);
+  ads_detail::Sched().At(ads_detail::After(behaviour().initDelay), [completion = std::move(completion)] {
+    ads_detail::S().initialized = true;
+    if (completion) completion(AdInitializationStatus{true});
+  });
+}
+
+bool AdsSdk::isInitialized() { return ads_detail::S().initialized; }
+void AdsSdk::SetApplicationMuted(bool muted) { ads_detail::S().muted = muted; }
+bool AdsSdk::applicationMuted() { return ads_detail::S().muted; }
+void AdsSdk::SetiOSAppPauseOnBackground(bool pause) { ads_detail::S().pauseOnBackground = pause; }
+bool AdsSdk::iOSAppPauseOnBackground() { return ads_detail::S().pauseOnBackground; }
+
+bool AdsSdk::WaitUntilIdle(std::chrono::milliseconds limit) { return ads_detail::Sched().WaitUntilIdle(limit); }
+size_t AdsSdk::pendingReports() { return ads_detail::Sched().Pending(); }
+
+void AdsSdk::Reset() {
+  ads_detail::Sched().Stop();
+  SetBehaviour(Behaviour{});
+  SetRequestConfiguration(AdRequestConfiguration{});
+  ads_detail::S().initialized = false;
+  ads_detail::S().muted = false;
+  ads_detail::S().pauseOnBackground = false;
+}
+
+// ---- InterstitialAd ----
+
+InterstitialAd::InterstitialAd(std::string adUnitId)
+    : m_adUnitId(std::move(adUnitId)), m_core(std::make_shared<AdCore>(AdCore::Kind::Interstitial)) {}
+
+std::shared_ptr<InterstitialAd> InterstitialAd::Create(const std::string& adUnitId) {
+  return std::shared_ptr<InterstitialAd>(new InterstitialAd(adUnitId));
+}
+
+void InterstitialAd::LoadAd(const AdRequest&) { m_core->Load(); }
+bool InterstitialAd::IsLoaded() const { return m_core->Status() == AdStatus::Loaded; }
+void InterstitialAd::Show() { m_core->Show(nullptr); }
+void InterstitialAd::Destroy() {
+  Handlers dropped;
+  std::lock_guard<std::mutex> lock(m_core->mutex);
+  m_core->status = AdStatus::Destroyed;
+  std::swap(dropped, m_core->handlers);
+}
+void InterstitialAd::OnAdLoaded(std::function<void()> h) { m_core->Set(&Handlers::loaded, std::move(h)); }
+void InterstitialAd::OnAdFailedToLoad(std::function<void(const AdError&)> h) { m_core->Set(&Handlers::failedToLoad, std::move(h)); }
+void InterstitialAd::OnAdOpening(std::function<void()> h) { m_core->Set(&Handlers::opening, std::move(h)); }
+void InterstitialAd::OnAdFailedToShow(std::function<void(const AdError&)> h) { m_core->Set(&Handlers::failedToShow, std::move(h)); }
+void InterstitialAd::OnAdClosed(std::function<void()> h) { m_core->Set(&Handlers::closed, std::move(h)); }
+void InterstitialAd::OnPaidEvent(std::function<void(const AdValue&)> h) { m_core->Set(&Handlers::paid, std::move(h)); }
+
+// ---- RewardedAd ----
+
+RewardedAd::RewardedAd(std::string adUnitId)
+    : m_adUnitId(std::move(adUnitId)), m_core(std::make_shared<AdCore>(AdCore::Kind::Rewarded)) {}
+
+std::shared_ptr<RewardedAd> RewardedAd::Create(const std::string& adUnitId) {
+  return std::shared_ptr<RewardedAd>(new RewardedAd(adUnitId));
+}
+
+void RewardedAd::LoadAd(const AdRequest&) { m_core->Load(); }
+bool RewardedAd::IsLoaded() const { return m_core->Status() == AdStatus::Loaded; }
+void RewardedAd::Show() { m_core->Show(nullptr); }
+void RewardedAd::OnAdLoaded(std::function<void()> h) { m_core->Set(&Handlers::loaded, std::move(h)); }
+void RewardedAd::OnAdFailedToLoad(std::function<void(const AdError&)> h) { m_core->Set(&Handlers::failedToLoad, std::move(h)); }
+void RewardedAd::OnAdOpening(std::function<void()> h) { m_core->Set(&Handlers::opening, std::move(h)); }
+void RewardedAd::OnAdFailedToShow(std::function<void(const AdError&)> h) { m_core->Set(&Handlers::failedToShow, std::move(h)); }
+void RewardedAd::OnUserEarnedReward(std::function<void(const AdReward&)> h) { m_core->Set(&Handlers::reward, std::move(h)); }
+void RewardedAd::OnAdClosed(std::function<void()> h) { m_core->Set(&Handlers::closed, std::move(h)); }
+void RewardedAd::OnPaidEvent(std::function<void(const AdValue&)> h) { m_core->Set(&Handlers::paid, std::move(h)); }
+
+// ---- RewardedInterstitialAd ----
+
+RewardedInterstitialAd::RewardedInterstitialAd(std::string adUnitId)
+    : m_adUnitId(std::move(adUnitId)), m_core(std::make_shared<AdCore>(AdCore::Kind::RewardedInterstitial)) {}
+
+void RewardedInterstitialAd::Load(const std::string& adUnitId, const AdRequest&, LoadCallback callback) {
+  std::shared_ptr<RewardedInterstitialAd> ad(new RewardedInterstitialAd(adUnitId));
+  auto shared = std::make_shared<LoadCallback>(std::move(callback));
+  ad->m_core->Load(
+      [ad, shared] {
+        if (*shared) (*shared)(ad, nullptr);
+      },
+      [shared](const AdError& e) {
+        if (*shared) (*shared)(nullptr, &e);
+      });
+}
+bool RewardedInterstitialAd::IsLoaded() const { return m_core->Status() == AdStatus::Loaded; }
+void RewardedInterstitialAd::Show(std::function<void(const AdReward&)> userRewardCallback) {
+  m_core->Show(std::move(userRewardCallback));
+}
+void RewardedInterstitialAd::OnAdPresented(std::function<void()> h) { m_core->Set(&Handlers::opening, std::move(h)); }
+void RewardedInterstitialAd::OnAdFailedToPresent(std::function<void(const AdError&)> h) { m_core->Set(&Handlers::failedToShow, std::move(h)); }
+void RewardedInterstitialAd::OnAdDismissed(std::function<void()> h) { m_core->Set(&Handlers::closed, std::move(h)); }
+void RewardedInterstitialAd::OnPaidEvent(std::function<void(const AdValue&)> h) { m_core->Set(&Handlers::paid, std::move(h)); }
+
+}  // namespace engine
