@@ -1,0 +1,43 @@
+#pragma once
+// A JSON patch of the user record and its merge into a new record.
+//
+// Members the patch names are set, nested objects merge, arrays gain the patch's elements they
+// lack, a null in the patch changes nothing, and a NoMerge member the patch names is replaced
+// whole. So no patch removes a dictionary entry except through the record's "loot".
+#include <cstdint>
+
+#include "data/member_table.h"
+
+namespace Pelleron {
+
+class JsonTokenUpdate {
+ public:
+  explicit JsonTokenUpdate(Json tokenUpdate) : token(std::move(tokenUpdate)) {}
+
+  // A new record with the patch merged in. The record passed in is never changed, so a patch that
+  // does not fit (JsonReadError from the read-back) leaves the caller with its record as it was.
+  template <Record T>
+  T MergeInto(const T& userData) const {
+    T copy = userData;
+    PreUpdate(token, copy);
+    Json merged = WriteJson(copy, true);
+    Merge(merged, token);
+    return ReadJson<T>(merged);
+  }
+
+  // The clearing walk: resets the NoMerge members that `json` names, at any depth.
+  template <Record T>
+  static void PreUpdate(const Json& json, T& obj) {
+    PreUpdateValue(obj, json);
+  }
+
+  // The union merge of `patch` into `target`.
+  static void Merge(Json& target, const Json& patch);
+
+  // The patch's "clock", or -1 when it has none; a patch that is not an object is an error.
+  int64_t ServerTime() const;
+
+  Json token;
+};
+
+}  // namespace Pelleron

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "data/json_token_update.h"
+#include "data/user_data_model.h"
+#include "platform/application.h"
+
+using namespace Pelleron;
+
+namespace {
+
+UserDataModel ParseRecord(const char* json) { return ParseJson<UserDataModel>(json); }
+
+// A record with a bit of everything, in the shape the default save gives.
+const char* kRecord = R"({
+  "UID": "2f1c7f4e-0a51-4a36-9b7e-3b7c6f0c8a11",
+  "originalVersion": "1.0.0",
+  "currentVersion": "1.0.1",
+  "achievements": {"first_flight": 0},
+  "ads": {"results_gold": {"resetTime": 1700000000, "count": 2}},
+  "bank": {"gold": 100, "pearls": 5, "extraLives": 0},
+  "characters": {
+    "hero": {"level": 3, "points": 40, "skin": "", "skills": {"blaster": 2, "doubleUp": 1}, "slots": {"weapon": "sword"}},
+    "pilot": {"level": 0, "points": 0, "skills": {}, "slots": {}}
+  },
+  "skins": {"hero_gold": 0},
+  "player": {"rank": 0, "character": "hero", "exp": 0, "sessionsStarted": 4, "sessionsEnded": 3},
+  "items": {"sword": {"level": 2}},
+  "loot": {"chest1": {"rarity": "rare", "table": "t1"}, "chest2": {"rarity": "common", "table": "t2"}},
+  "stats": {"advertiseIndex": 0, "numIAPPurchases": 1, "numOfSessions": 3}
+})";
+
+UserDataModel SampleRecord() { return ParseRecord(kRecord); }
+
+}  // namespace
+
+TEST(UserDataModel, ReadsAndWritesInMemberOrder) {
+  UserDataModel record = SampleRecord();
+  EXPECT_EQ(record.UID, "2f1c7f4e-0a51-4a36-9b7e-3b7c6f0c8a11");
+  EXPECT_EQ(record.currentVersion, GameVersion("1.0.1"));
+  EXPECT_EQ(record.GetCharacter("hero")->skills.at("blaster"), 2);
+  EXPECT_EQ(record.loot.at("chest1").rarity, Rarity::Rare);
+  EXPECT_FALSE(record.stats.global.has_value());
+  EXPECT_EQ(record.GetSkin("hero"), "");
+  EXPECT_FALSE(record.GetCharacter("pilot")->skin.has_value());
+
+  Json written = WriteJson(record);
+  std::vector<std::string> keys;
+  for (auto it = written.begin(); it != written.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"UID", "originalVersion", "currentVersion", "achievements", "ads", "bank",
+                                            "characters", "skins", "player", "items", "loot", "stats"}));
+  // Read back, it is the same record.
+  EXPECT_EQ(WriteJson(ReadJson<UserDataModel>(written)), written);
+  // A new record writes its null members as null, or leaves them out.
+  Json fresh = WriteJson(UserDataModel{});
+  EXPECT_TRUE(fresh["UID"].is_null());
+  EXPECT_TRUE(fresh["stats"]["global"].is_null());
+  EXPECT_FALSE(WriteJson(UserDataModel{}, false).contains("UID"));
+  EXPECT_FALSE(WriteJson(UserDataModel{}, false)["stats"].contains("global"));
+}
+
+TEST(UserDataModel, SpendAndFunds) {
+  UserDataModel record = SampleRecord();
+  EXPECT_FALSE(record.Spend(Currency::Gold, 0));
+  EXPECT_FALSE(record.Spend(Currency::Gold, -5));
+  EXPECT_FALSE(record.Spend(Currency::Gold, 101));
+  EXPECT_EQ(record.bank.at("gold"), 100);
+  EXPECT_TRUE(record.HasFunds(Currency::Gold, 100));
+  EXPECT_FALSE(record.HasFunds(Currency::Gold, 101));
+  EXPECT_TRUE(record.Spend(Currency::Gold, 100));
+  EXPECT_EQ(record.bank.at("gold"), 0);
+  // A currency the bank lacks is an error, not a zero balance.
+  UserDataModel empty;
+  EXPECT_THROW(empty.HasFunds(Currency::Pearls, 1), std::out_of_range);
+  EXPECT_THROW(empty.Spend(Currency::Pearls, 1), std::out_of_range);
+}
+
+TEST(UserDataModel, CharacterParts) {
+  UserDataModel record = SampleRecord();
+  CharacterInfo& hero = *record.GetCharacter("hero");
+  EXPECT_EQ(hero.GetSlot("armour", "none"), "none");
+  hero.SetSlot("armour", "");
+  EXPECT_EQ(hero.GetSlot("armour", "none"), "");
+  EXPECT_EQ(hero.GetSlot("weapon", "none"), "sword");
+  EXPECT_TRUE(hero.HasSkill("doubleUp"));
+  EXPECT_FALSE(hero.HasSkill("hyper"));
+  EXPECT_THROW(hero.HasSkill(""), std::invalid_argument);
+  hero.UpgradeSkill("doubleUp");
+  EXPECT_EQ(hero.SkillLevel("doubleUp"), 2);
+  EXPECT_EQ(hero.SkillLevel("hyper"), 0);
+  EXPECT_THROW(hero.UpgradeSkill("hyper"), std::out_of_range);
+  EXPECT_THROW(hero.AddSkill("doubleUp", 1), std::invalid_argument);
+  EXPECT_EQ(hero.AddSkill("hyper", 1).SkillLevel("hyper"), 1);
+
+  EXPECT_EQ(record.GetSkillLevel("hero", "blaster"), 2);
+  EXPECT_EQ(record.GetSkillLevel("nobody", "blaster"), 0);
+  EXPECT_EQ(record.GetCharacterKey(1), "pilot");
+  EXPECT_EQ(UserDataModel{}.GetCharacterKey(0), "");
+  EXPECT_EQ(record.GetItemLevel("sword"), 2);
+  EXPECT_EQ(record.GetItemLevel("shield"), 0);
+  EXPECT_EQ(record.GetSkin("nobody"), "");
+  EXPECT_TRUE(record.HasSkin("hero_gold"));
+  EXPECT_TRUE(record.HasAchievement("first_flight"));
+  EXPECT_EQ(record.GetAds("results_gold").count, 2);
+}
+
+TEST(UserDataModel, NewPlayerGivesAGuidOnce) {
+  UserDataModel record;
+  record.NewPlayer(std::nullopt);
+  ASSERT_TRUE(record.UID);
+  EXPECT_TRUE(std::regex_match(*record.UID, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+      << *record.UID;
+  std::string first = *record.UID;
+  record.NewPlayer(GameVersion("1.0"));
+  EXPECT_EQ(record.UID, first);
+  record.UID = "";
+  record.NewPlayer(std::nullopt);
+  EXPECT_EQ(record.UID->size(), 36u);
+  EXPECT_NE(UserDataModel::NewGuid(), UserDataModel::NewGuid());
+}
+
+TEST(JsonTokenUpdate, MergeTable) {
+  engine::Application::SetVersion("1.2.0");
+  struct Case {
+    const char* name;
+    const char* patch;
+    const char* member;    // member of the result to compare
+    const char* expected;  // its JSON
+  } cases[] = {
+      {"a named bank entry is set, the others stay", R"({"bank":{"gold":80}})", "bank",
+       R"({"gold":80,"pearls":5,"extraLives":0})"},
+      {"loot naming one chest keeps only that chest", R"({"loot":{"chest2":{"rarity":"common","table":"t2"}}})",
+       "loot", R"({"chest2":{"rarity":"common","table":"t2"}})"},
+      {"an empty loot empties it", R"({"loot":{}})", "loot", "{}"},
+      {"a null changes nothing", R"({"player":{"character":null}})", "player",
+       R"({"rank":0,"character":"hero","exp":0,"sessionsStarted":4,"sessionsEnded":3})"},
+      {"a new character is added, the others stay",
+       R"({"characters":{"cat":{"level":1,"points":0,"skin":"","skills":{"paw":0},"slots":{}}}})", "characters",
+       R"({"hero":{"level":3,"points":40,"skin":"","skills":{"blaster":2,"doubleUp":1},"slots":{"weapon":"sword"}},)"
+       R"("pilot":{"level":0,"points":0,"skin":null,"skills":{},"slots":{}},)"
+       R"("cat":{"level":1,"points":0,"skin":"","skills":{"paw":0},"slots":{}}})"},
+      {"nested merge reaches a skill", R"({"characters":{"hero":{"skills":{"doubleUp":2}}}})", "characters",
+       R"({"hero":{"level":3,"points":40,"skin":"","skills":{"blaster":2,"doubleUp":2},"slots":{"weapon":"sword"}},)"
+       R"("pilot":{"level":0,"points":0,"skin":null,"skills":{},"slots":{}}})"},
+      {"a null version comes out as the application's", R"({"bank":{}})", "originalVersion", R"("1.2.0")"},
+      {"a patch entry no member knows is dropped", R"({"unknown":{"a":1}})", "bank",
+       R"({"gold":100,"pearls":5,"extraLives":0})"},
+  };
+  UserDataModel base = SampleRecord();
+  base.originalVersion.reset();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JsonTokenUpdate patch(Json::parse(c.patch));
+    UserDataModel merged = patch.MergeInto(base);
+    EXPECT_EQ(WriteJson(merged)[c.member].dump(), Json::parse(c.expected).dump());
+  }
+}
+
+TEST(JsonTokenUpdate, ArraysMergeAsAUnion) {
+  Json target = Json::parse(R"({"list":[1,{"a":2},3],"replaced":[1],"scalar":5})");
+  JsonTokenUpdate::Merge(target, Json::parse(R"({"list":[3,{"a":2},4,4,{"a":5}],"replaced":"x","scalar":null,"added":[7]})"));
+  EXPECT_EQ(target.dump(), R"({"list":[1,{"a":2},3,4,{"a":5}],"replaced":"x","scalar":5,"added":[7]})");
+}
+
+TEST(JsonTokenUpdate, TheInputIsNeverChanged) {
+  UserDataModel base = SampleRecord();
+  Json before = WriteJson(base);
+
+  // Names "loot": the merge clears it only on its own copy.
+  UserDataModel merged = JsonTokenUpdate(Json::parse(R"({"loot":{}})")).MergeInto(base);
+  EXPECT_TRUE(merged.loot.empty());
+  EXPECT_EQ(WriteJson(base), before);
+
+  // A patch that does not fit fails in the read-back; the caller keeps its record.
+  JsonTokenUpdate bad(Json::parse(R"({"loot":{"c":{"rarity":"nope","table":"t"}},"bank":{"gold":"lots"}})"));
+  EXPECT_THROW(bad.MergeInto(base), JsonReadError);
+  EXPECT_EQ(WriteJson(base), before);
+}
+
+TEST(JsonTokenUpdate, AChestWithoutRarityCannotBeMerged) {
+  UserDataModel base = SampleRecord();
+  base.loot.Set("broken", LootInfo());
+  try {
+    JsonTokenUpdate(Json::parse(R"({"bank":{"gold":1}})")).MergeInto(base);
+    FAIL();
+  } catch (const JsonReadError& e) {
+    EXPECT_EQ(e.member(), "loot.broken.rarity");
+  }
+}
+
+TEST(JsonTokenUpdate, PreUpdateClearsOnlyNamedNoMergeMembers) {
+  UserDataModel record = SampleRecord();
+  JsonTokenUpdate::PreUpdate(Json::parse(R"({"bank":{"gold":1},"characters":{"hero":{}}})"), record);
+  EXPECT_EQ(record.loot.size(), 2u);
+  JsonTokenUpdate::PreUpdate(Json::parse(R"({"loot":{"x":{}}})"), record);
+  EXPECT_TRUE(record.loot.empty());
+}
+
+namespace {
+struct Listed {
+  std::vector<UserDataModel::Ads> windows;
+  OrderedDictionary<int> counters;
+  static const MemberTable<Listed>& Members() {
+    static const MemberTable<Listed> table =
+        MemberTable<Listed>("Listed").Add("windows", &Listed::windows).Add("counters", &Listed::counters, Mark::NoMerge);
+    return table;
+  }
+};
+struct Holder {
+  std::vector<Listed> lists;
+  static const MemberTable<Holder>& Members() {
+    static const MemberTable<Holder> table = MemberTable<Holder>("Holder").Add("lists", &Holder::lists);
+    return table;
+  }
+};
+}  // namespace
+
+TEST(JsonTokenUpdate, APatchArrayLongerThanTheListStopsAtItsEnd) {
+  Holder holder;
+  holder.lists.resize(1);
+  holder.lists[0].counters.Set("a", 1);
+  // The second element has no list entry to walk into; the first one's marked member is cleared.
+  JsonTokenUpdate::PreUpdate(Json::parse(R"({"lists":[{"counters":{}},{"counters":{}},{"windows":[{}]}]})"), holder);
+  EXPECT_TRUE(holder.lists[0].counters.empty());
+  EXPECT_EQ(holder.lists.size(), 1u);
+}
+
+TEST(JsonTokenUpdate, ServerTime) {
+  EXPECT_EQ(JsonTokenUpdate(Json::parse(R"({"clock":1234})")).ServerTime(), 1234);
+  EXPECT_EQ(JsonTokenUpdate(Json::parse(R"({"bank":{}})")).ServerTime(), -1);
+  EXPECT_THROW(JsonTokenUpdate(Json::parse("[1]")).ServerTime(), std::invalid_argument);
+}
