@@ -1,0 +1,24 @@
+#pragma once
+// The packed test bundles: the build packs tests/fixtures/bundles/<name>/ like the game's own
+// bundles, into a streaming-assets folder of its own. Hand it to a harness:
+//   engine::testing::Harness h(engine::testing::WithTestBundles());
+// Bundles: "localisation" (the language table "localisation"), "settings" (two text assets, one
+// in a sub-folder), "shared" (template "pf_fixture", sprite "logo_00", atlases "ui_atlas" and
+// "skin_atlas", audio clip "theme", text "default_save"), "fonts" (on "shared": SDF fonts
+// "Title SDF" and "Plain SDF", legacy font "Body", four "Title SDF ..." materials) and "levels"
+// (on "shared": scene "fixture_level").
+#include <string>
+
+#include "platform/testing/harness.h"
+
+namespace engine::testing {
+
+// The options with the test bundles as the streaming-assets folder.
+HarnessOptions WithTestBundles(HarnessOptions options = {});
+
+// The streaming-assets folder of the packed test bundles.
+std::string TestBundlesPath();
+// The folder holding the bundle files and "Android.json".
+std::string TestBundlesFolder();
+
+}  // namespace engine::testing
