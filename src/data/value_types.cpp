@@ -137,8 +137,8 @@ const std::string& GashaType::ToString(const GashaType* type) {
 GameVersion::GameVersion() : GameVersion(std::string_view{}) {}
 
 GameVersion::GameVersion(std::string_view text) {
-  if (text.empty()) text = engine::Application::version();
-  m_versionStr = std::string(text);
+  // The application's version is a temporary: copy it, never view it.
+  m_versionStr = text.empty() ? engine::Application::version() : std::string(text);
   auto parsed = TryParse(m_versionStr);
   if (!parsed) throw ConversionError("Failed to get game version");
   m_version = *parsed;
