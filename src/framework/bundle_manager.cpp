@@ -140,6 +140,27 @@ void BundleManager::Adopt(Bundle& bundle, std::shared_ptr<engine::AssetBundle> h
   bundle.bundleHandle = std::move(handle);
 }
 
+namespace {
+// Lives in the loading routine's frame: a routine stopped before its file has loaded takes its
+// references back, like a load that failed.
+struct PendingLoad {
+  std::string name;
+  bool finished = false;
+  ~PendingLoad();
+};
+}  // namespace
+
+void BundleManager::FinishPendingLoad(const std::string& name, bool abandoned) {
+  m_loading.erase(name);
+  if (!abandoned) return;
+  if (Bundle* b = Find(name)) ReleaseFailedLoad(*b, b->dependencies.size());
+}
+
+PendingLoad::~PendingLoad() {
+  if (finished) return;
+  if (BundleManager* self = BundleManager::getInstance()) self->FinishPendingLoad(name, true);
+}
+
 engine::Routine BundleManager::LoadBundleAsync(std::string name) {
   BundleManager* self = Instance();
   if (!self) co_return;
@@ -165,14 +186,16 @@ engine::Routine BundleManager::LoadBundleAsync(std::string name) {
     }
   }
   self->m_loading.insert(name);
+  PendingLoad pending{name};
   auto request = engine::AssetBundle::LoadFromFileAsync(b->fileName);
   do {
     co_await engine::EndOfFrame{};
   } while (request->progress() < 0.98f);
   while (!request->isDone()) co_await engine::EndOfFrame{};
+  pending.finished = true;
   self = Instance();
   if (!self) co_return;
-  self->m_loading.erase(name);
+  self->FinishPendingLoad(name, false);
   // Look the record up again: it may have been registered anew while the file loaded.
   if (Bundle* now = self->Find(name)) self->Adopt(*now, request->assetBundle());
 }

@@ -93,6 +93,9 @@ class BundleManager : public Singleton<BundleManager> {
   static bool manualDependancyLoading();
   static void SetManualDependancyLoading(bool manual);
 
+  // Ends an asynchronous load; an abandoned one (its routine stopped) takes its references back.
+  void FinishPendingLoad(const std::string& name, bool abandoned);
+
  private:
   static engine::AssetBundle* LiveHandle(const std::string& bundle);
   static void RegisterLocal();

@@ -284,6 +284,21 @@ TEST_F(BundleManagerTest, AsynchronousLoadsTakeAFrameAndASecondLoadWaitsForTheFi
   EXPECT_TRUE(BundleManager::GetBundle("localisation")->bundleHandle);
 }
 
+TEST_F(BundleManagerTest, AnAsynchronousLoadStoppedBeforeItsFileLoadedTakesItsReferencesBack) {
+  UseTestBundles();
+  BundleManager::RegisterLocalBundles();
+  auto* host = engine::SceneObject::Create("host")->AddComponent<engine::SceneComponent>();
+  host->StartRoutine(BundleManager::LoadBundleAsync("fonts"));
+  EXPECT_EQ(Count("fonts"), 1);
+  EXPECT_EQ(Count("shared"), 1);
+  host->gameObject()->SetActive(false);  // stops its routines
+  harness.Step(2);
+  EXPECT_EQ(Count("fonts"), 0);
+  EXPECT_EQ(Count("shared"), 0);
+  EXPECT_TRUE(BundleManager::LoadBundle("fonts"));
+  EXPECT_NE(BundleManager::LoadAsset<engine::LegacyFont>("fonts", "Body"), nullptr);
+}
+
 TEST_F(BundleManagerTest, ABadPersistentManifestLogsOneErrorAndThePackagedOneStillRegisters) {
   Pack(packagedBundles, "1.0", {{"data", {{"value.txt", "packaged"}}}});
   WriteText(persistentBundles / "Android.json", "{\"assetBundle\": [{\"name\": \"data\"}]}");
