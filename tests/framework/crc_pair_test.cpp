@@ -38,11 +38,13 @@ TEST(Crc32, FileCrcIsTheStandardCrcOfTheBytes) {
 
 TEST(Pair, AbsentMembersEqualOnlyAbsentOnesAndHashAddsAPresentSecond) {
   using P = Pair<int, std::optional<std::string>>;
-  EXPECT_EQ(P(3, std::nullopt), P(3, std::nullopt));
-  EXPECT_NE(P(3, std::string("a")), P(3, std::nullopt));
-  EXPECT_NE(P(3, std::string("a")), P(4, std::string("a")));
-  EXPECT_EQ(P(3, std::nullopt).Hash(), std::hash<int>{}(3));
-  EXPECT_EQ(P(3, std::string("a")).Hash(), std::hash<int>{}(3) + std::hash<std::string>{}("a"));
+  const P absent3(3, std::nullopt), otherAbsent3(3, std::nullopt);
+  const P text3(3, std::string("a")), text4(4, std::string("a"));
+  EXPECT_EQ(absent3, otherAbsent3);
+  EXPECT_NE(text3, absent3);
+  EXPECT_NE(text3, text4);
+  EXPECT_EQ(absent3.Hash(), std::hash<int>{}(3));
+  EXPECT_EQ(text3.Hash(), std::hash<int>{}(3) + std::hash<std::string>{}("a"));
   nlohmann::ordered_json j = Pair<std::string, int>("bank_gold", 5);
   EXPECT_EQ(j.dump(), R"({"first":"bank_gold","second":5})");
   EXPECT_EQ((j.get<Pair<std::string, int>>()), (Pair<std::string, int>("bank_gold", 5)));
