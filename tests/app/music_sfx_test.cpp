@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "app/settings_keys.h"
 #include "app/sfx_manager.h"
 #include "framework/bundle_manager.h"
+#include "framework/bundle_manifest.h"
 #include "framework/game_storage.h"
 #include "platform/assets.h"
 #include "platform/testing/harness.h"
@@ -21,8 +24,21 @@ namespace {
 
 class MusicTest : public ::testing::Test {
  protected:
+  // A "music" bundle of three tracks, packed for the test and registered by hand.
   void SetUp() override {
-    BundleManager::RegisterLocalBundles();
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(harness.persistentPath()) / "music-pack";
+    fs::create_directories(root / "source" / "music");
+    std::ofstream(root / "source" / "music" / "bundle.json")
+        << R"({"audioClips": {"quenbrook_1": {"length": 30}, "quenbrook_2": {"length": 40}, "fate": {"length": 50}}})";
+    std::string error;
+    ASSERT_TRUE(Core::BundleManifest::Build((root / "source").string(), (root / "out").string(), "1.0.0",
+                                            "Android.json", &error))
+        << error;
+    Core::Bundle music;
+    music.name = "music";
+    music.fileName = (root / "out" / "music").string();
+    BundleManager::RegisterBundle(music);
     ASSERT_TRUE(BundleManager::LoadBundle("music"));
   }
   MusicManager* Music() {
