@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+
 
 #include "data/json_token_update.h"
 #include "data/user_data_model.h"
@@ -109,8 +110,18 @@ TEST(UserDataModel, NewPlayerGivesAGuidOnce) {
   UserDataModel record;
   record.NewPlayer(std::nullopt);
   ASSERT_TRUE(record.UID);
-  EXPECT_TRUE(std::regex_match(*record.UID, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-      << *record.UID;
+  // xxxxxxxx-xxxx-4xxx-[89ab]xxx-xxxxxxxxxxxx, lower-case hexadecimal.
+  const std::string& id = *record.UID;
+  ASSERT_EQ(id.size(), 36u);
+  for (size_t i = 0; i < id.size(); ++i) {
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      EXPECT_EQ(id[i], '-') << id;
+    } else {
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(id[i])) || (id[i] >= 'a' && id[i] <= 'f')) << id;
+    }
+  }
+  EXPECT_EQ(id[14], '4') << id;
+  EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;
   std::string first = *record.UID;
   record.NewPlayer(GameVersion("1.0"));
   EXPECT_EQ(record.UID, first);
