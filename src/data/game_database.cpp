@@ -19,9 +19,8 @@ std::string Lower(std::string_view text) {
 
 template <class M>
 void GameDatabase::RegisterParser(const char* fileName, std::shared_ptr<M> GameDatabase::*field) {
-  m_RuntimeParsers.Set(Lower(fileName), [this, field](std::string_view json) {
-    auto model = std::make_shared<M>(ParseJson<M>(json));
-    this->*field = std::move(model);
+  m_RuntimeParsers.Set(Lower(fileName), [field](GameDatabase& db, std::string_view json) {
+    db.*field = std::make_shared<M>(ParseJson<M>(json));
   });
 }
 
@@ -54,7 +53,7 @@ bool GameDatabase::Load(std::string_view property, std::string_view json) {
   auto* parser = m_RuntimeParsers.Find(Lower(property));
   if (!parser) return true;
   try {
-    (*parser)(json);
+    (*parser)(*this, json);
     return true;
   } catch (const JsonReadError& e) {
     Error("[GameDatabase] Could not load \"" + std::string(property) + "\": " + e.what());

@@ -55,8 +55,9 @@ class GameDatabase : public DBObject {
   std::shared_ptr<VisualDataModel> visualData;
   std::shared_ptr<OnChainDataModel> onchainData;
 
-  // Lower-cased file name -> reader of that file's JSON text (throws JsonReadError).
-  OrderedDictionary<std::function<void(std::string_view)>> m_RuntimeParsers;
+  // Lower-cased file name -> reader of that file's JSON text into a database (throws
+  // JsonReadError). The database is a parameter so that a copied database fills itself.
+  OrderedDictionary<std::function<void(GameDatabase&, std::string_view)>> m_RuntimeParsers;
   std::shared_ptr<VisualData> EmptyImage;
   std::shared_ptr<PriceData> EmptyPrice;
   // Filled by Resolve.

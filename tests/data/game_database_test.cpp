@@ -150,6 +150,12 @@ TEST(GameDatabase, AssetNamesAreCutAndMatchedWithoutCase) {
   EXPECT_NE(db.lootData, nullptr);
   EXPECT_TRUE(db.Load("NotAModel", "not even json"));  // ignored
 
+  // A copy fills itself, not the database it was copied from.
+  GameDatabase copy = db;
+  ASSERT_TRUE(copy.Load("GeneralDataModel", "{}"));
+  EXPECT_NE(copy.generalData, nullptr);
+  EXPECT_EQ(db.generalData, nullptr);
+
   // A later asset of the same model replaces the earlier one.
   ASSERT_TRUE(db.Load("weaponsdatamodel", R"({"weaponData":{"a":{"maxLevel":1}}})"));
   ASSERT_TRUE(db.Load("WEAPONSDATAMODEL", R"({"weaponData":{"b":{"maxLevel":2}}})"));
