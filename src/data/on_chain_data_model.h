@@ -1,15 +1,35 @@
 #pragma once
-// File "OnChainDataModel": the on-chain achievements.
-#include "data/shared_data.h"
+// File "OnChainDataModel": the achievements that collectibles of an outside web account unlock.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/reward_data_model.h"
 
 namespace Pelleron {
 
 class OnChainDataModel {
  public:
-  static const MemberTable<OnChainDataModel>& Members() {
-    static const MemberTable<OnChainDataModel> table("OnChainDataModel");
-    return table;
-  }
+  struct Achievement {
+    std::string loc_name;
+    std::string loc_desc;
+    std::shared_ptr<RewardDataModel::RewardItem> reward;
+    int amount = 0;
+    bool animated = false;  // the picture is the animated image key + ".gif", not the sprite key
+    static const MemberTable<Achievement>& Members();
+  };
+
+  // A contract whose collectibles unlock the achievement `parent`.
+  struct AchievementOnChain {
+    std::string parent;
+    std::string contractId;
+    static const MemberTable<AchievementOnChain>& Members();
+  };
+
+  OrderedDictionary<Achievement> achievements;
+  std::vector<AchievementOnChain> sharedContracts;
+
+  static const MemberTable<OnChainDataModel>& Members();
 };
 
 }  // namespace Pelleron

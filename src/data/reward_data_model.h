@@ -2,6 +2,7 @@
 // File "RewardDataModel": the reward definitions that every grant goes through.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/shared_data.h"
 
@@ -12,25 +13,19 @@ class RewardDataModel {
   class RewardItem : public SharedData {
    public:
     std::string type;  // "bank", "item" or "gasha"
+    // "bank": the currency name; "item": an item id, or a rarity name with isCategory;
+    // "gasha": "premium", any other text for standard.
     std::string key;
     bool isCategory = false;
-    static const MemberTable<RewardItem>& Members() {
-      static const MemberTable<RewardItem> table = MemberTable<RewardItem>("RewardDataModel.RewardItem")
-                                                       .Base<SharedData>()
-                                                       .Add("type", &RewardItem::type)
-                                                       .Add("key", &RewardItem::key)
-                                                       .Add("isCategory", &RewardItem::isCategory);
-      return table;
-    }
+    static const MemberTable<RewardItem>& Members();
   };
 
   OrderedDictionary<std::shared_ptr<RewardItem>> rewards;
 
-  static const MemberTable<RewardDataModel>& Members() {
-    static const MemberTable<RewardDataModel> table =
-        MemberTable<RewardDataModel>("RewardDataModel").Add("rewards", &RewardDataModel::rewards, Mark::DataSource);
-    return table;
-  }
+  // The first record in file order of that type and key (exact comparisons), or null.
+  std::shared_ptr<RewardItem> Find(std::string_view type, std::string_view key) const;
+
+  static const MemberTable<RewardDataModel>& Members();
 };
 
 }  // namespace Pelleron

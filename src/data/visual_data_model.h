@@ -1,28 +1,28 @@
 #pragma once
-// File "VisualDataModel": colour and power icon per character.
+// File "VisualDataModel": colour and power icon per character id.
 #include <memory>
+#include <string>
 
 #include "data/shared_data.h"
+#include "data/value_types.h"
+#include "platform/math.h"
 
 namespace Pelleron {
 
 class VisualData : public SharedData {
  public:
-  static const MemberTable<VisualData>& Members() {
-    static const MemberTable<VisualData> table = MemberTable<VisualData>("VisualData").Base<SharedData>();
-    return table;
-  }
+  // Tints the character's name, the bullet tab and special effects. A character without a record
+  // gets the database's empty one, whose colour is transparent black.
+  engine::Color color{0, 0, 0, 0};
+  std::string powerIcon;
+
+  static const MemberTable<VisualData>& Members();
 };
 
 class VisualDataModel {
  public:
   OrderedDictionary<std::shared_ptr<VisualData>> visuals;
-
-  static const MemberTable<VisualDataModel>& Members() {
-    static const MemberTable<VisualDataModel> table =
-        MemberTable<VisualDataModel>("VisualDataModel").Add("visuals", &VisualDataModel::visuals, Mark::DataSource);
-    return table;
-  }
+  static const MemberTable<VisualDataModel>& Members();
 };
 
 }  // namespace Pelleron
