@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
 #include "content/content.h"
+#include "data/data_validator.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -24,6 +26,8 @@ constexpr const char* kUsage =
     "  --frames N       run N frames\n"
     "  --seconds S      run S seconds of game time (default 60 when --frames is not given)\n"
     "  --seed N         seed of the game's random source\n"
+    "  --validate-data  check the data set (the bundle folders under --assets, default the source\n"
+    "                   tree's assets/bundles), print every failure and exit\n"
     "  --version        print the version and exit\n"
     "  --help           print this text and exit\n";
 
@@ -33,6 +37,7 @@ struct Options {
   std::optional<long> frames;
   std::optional<double> seconds;
   std::optional<long> seed;
+  bool validateData = false;
 };
 
 std::optional<long> ParseCount(const std::string& s) {
@@ -98,6 +103,8 @@ int RunProgram(int argc, char** argv) {
       if (!value(v) || !(o.frames = ParseCount(v))) return Usage("--frames needs a whole number");
     } else if (arg == "--seconds") {
       if (!value(v) || !(o.seconds = ParseSeconds(v))) return Usage("--seconds needs a number of seconds");
+    } else if (arg == "--validate-data") {
+      o.validateData = true;
     } else if (arg == "--seed") {
       if (!value(v) || !(o.seed = ParseCount(v))) return Usage("--seed needs a whole number");
     } else {
@@ -105,6 +112,10 @@ int RunProgram(int argc, char** argv) {
     }
   }
 
+  if (o.validateData) {
+    return RunDataValidator(o.assetsDir.empty() ? std::string(PELLERON_SOURCE_DIR) + "/assets/bundles" : o.assetsDir,
+                            std::cout);
+  }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   if (o.assetsDir.empty()) o.assetsDir = ProgramDir() + "/StreamingAssets";
   std::error_code ec;

@@ -1,0 +1,1023 @@
+#include "data/data_validator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <typeindex>
+
+#include "data/game_database.h"
+#include "data/game_language.h"
+#include "data/localisation_data.h"
+#include "platform/application.h"
+#include "platform/log.h"
+
+namespace Pelleron {
+
+namespace {
+
+// ---- What the code names. These ids and names appear in the game's code, not in the data, so
+// the data must provide them.
+constexpr std::string_view kSettingsFiles[] = {
+    "AdsDataModel",     "CharacterDataModel", "GashaDataModel",        "GameplayDataModel",
+    "GeneralDataModel", "ItemsDataModel",     "SkinsDataModel",        "SkillUpgradeDataModel",
+    "LevelDataModel",   "LootDataModel",      "StatsUpgradeDataModel", "WeaponsDataModel",
+    "VaultDataModel",   "RewardDataModel",    "VisualDataModel",       "OnChainDataModel"};
+constexpr std::string_view kPowerSkills[] = {"doubleUp", "dualShot", "hyper", "magnetUp"};
+constexpr std::string_view kCurrencies[] = {"gold", "pearls", "extraLives"};
+// Currencies a reward card can show (extra lives have no icon).
+constexpr std::string_view kShownCurrencies[] = {"gold", "pearls"};
+constexpr std::string_view kBankRewards[] = {"bank_gold", "bank_pearls", "bank_extraLives"};
+// The chest of a new player's record and the chests the save upgrades add.
+constexpr std::string_view kChestTables[] = {"starter_loot", "upgrade_0_0_5", "upgrade_0_0_9"};
+// The drop tables of every wave enemy (base, drop) and of the boss (base, drop).
+constexpr std::string_view kRunLootTables[] = {"goldLoot1", "skillsLoot1", "goldManyLoot1", "bossLoot"};
+constexpr std::string_view kBounties[] = {"gold", "gold_many", "randomSkill", "magnet",
+                                          "doubleShot", "tripleShot", "rampage"};
+constexpr std::string_view kStatGroups[] = {"atk_speed", "atk_power", "atk_damage", "crit_chance", "xp",
+                                            "coin",      "gun",       "magnet",     "comet",       "dualshot",
+                                            "gold",      "extraItem", "revive",     "score"};
+constexpr std::string_view kSlots[] = {"weapon", "armour", "accessory"};
+constexpr std::string_view kRarities[] = {"common", "rare", "superRare", "legendary"};
+constexpr std::string_view kGeneralSettings[] = {"minNumPurchases", "minFirstSessions", "resultsInterval"};
+constexpr std::string_view kGashaTypes[] = {"standard", "premium"};
+constexpr std::string_view kResultsAdvert = "results_gold";
+// Advert kinds an advertiser keeps, and the one network the game provides an advertiser for.
+constexpr AdPlacementType kKeptPlacements[] = {AdPlacementType::Interstitial, AdPlacementType::RewardVideo,
+                                               AdPlacementType::RewardVideo_Interstitial};
+constexpr AdSupportedNetworks kProvidedNetwork = AdSupportedNetworks::MainAds;
+
+// Text keys of the code, with the number of format arguments each is shown with.
+struct CodeKey {
+  std::string_view key;
+  int arguments;
+};
+constexpr CodeKey kCodeTextKeys[] = {
+    {"LVL", 1},
+    {"UI_FREE", 0},
+    {"UI_VERSION", 1},
+    {"UI_FREE_GOLD", 1},
+    {"UI_AD_COUNTDOWN", 1},
+    {"UI_BUSY", 0},
+    {"STR_LOADING", 0},
+    {"STR_UI_VALUEREMAINING", 2},
+    {"STR_UI_TIMETEXT_DH", 2},
+    {"STR_UI_TIMETEXT_HM", 2},
+    {"STR_UI_TIMETEXT_S", 1},
+    {"STR_UI_TIMETEXT_MS", 2},
+    {"STR_UI_TIMEREMAININGTEXT_DH", 2},
+    {"STR_UI_TIMEREMAININGTEXT_HM", 2},
+    {"STR_UI_TIMEREMAININGTEXT_S", 1},
+    {"STR_UI_TIMEREMAININGTEXT_MS", 2},
+    {"upgradeSkill", 0},
+    {"great", 0},
+    {"well_done", 0},
+    {"good_job", 0},
+    {"smooth", 0},
+};
+
+template <size_t N>
+bool OneOf(std::string_view value, const std::string_view (&set)[N]) {
+  return std::find(std::begin(set), std::end(set), value) != std::end(set);
+}
+
+template <size_t N>
+std::string List(const std::string_view (&set)[N]) {
+  std::string out;
+  for (auto s : set) out += (out.empty() ? "" : ", ") + std::string(s);
+  return out;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// The placeholders {0}, {1}, ... a format text uses.
+std::set<int> Placeholders(const std::string& text) {
+  std::set<int> found;
+  for (size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] != '{' || !std::isdigit(static_cast<unsigned char>(text[i + 1]))) continue;
+    size_t j = i + 1;
+    int n = 0;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) n = n * 10 + (text[j++] - '0');
+    if (j < text.size() && (text[j] == '}' || text[j] == ':')) found.insert(n);
+  }
+  return found;
+}
+
+std::string PlaceholderText(const std::set<int>& set) {
+  std::string out;
+  for (int n : set) out += "{" + std::to_string(n) + "}";
+  return out.empty() ? "none" : out;
+}
+
+// A reference as it was written: "category.id" or "id".
+std::string WrittenId(const std::shared_ptr<SharedData>& record) {
+  if (!record) return "";
+  return record->Category.empty() ? record->ID : record->Category + "." + record->ID;
+}
+
+// The data file of a model class.
+std::string FileOf(std::string_view modelClass) {
+  return modelClass == "SkillUpgradeModel" ? "SkillUpgradeDataModel" : std::string(modelClass);
+}
+
+std::string TypeLabel(std::type_index type) {
+  if (type == typeid(RewardDataModel::RewardItem)) return "reward of RewardDataModel";
+  if (type == typeid(WeaponData)) return "weapon of WeaponsDataModel";
+  if (type == typeid(StatsUpgrade)) return "stat upgrade of StatsUpgradeDataModel";
+  if (type == typeid(CharacterDataModel::Character)) return "character of CharacterDataModel";
+  return "record";
+}
+
+// A text key that the data or the code names, and where it is named.
+struct NamedKey {
+  std::string key;
+  std::string file;
+  std::string member;
+  int arguments = 0;
+};
+
+class Checker {
+ public:
+  explicit Checker(const DataSet& data) : m_data(data) {}
+
+  std::vector<DataFailure> Run() {
+    Load();
+    CheckSecondLoad();
+    CheckReferences();
+    CheckCodeIds();
+    CheckIdsWithoutDots();
+    CheckCharacters();
+    CheckItemRewards();
+    CheckRewardRecords();
+    CheckReachableLevels();
+    CheckExperience();
+    CheckPrices();
+    CheckLevels();
+    CheckTablesNotEmpty();
+    CheckGashaAmounts();
+    CheckGrantedRewards();
+    CheckAdverts();
+    CheckGeneralSettings();
+    CheckDefaultSave();
+    CheckLanguageTable();
+    return std::move(m_failures);
+  }
+
+ private:
+  void Fail(std::string file, std::string member, std::string id, std::string message) {
+    m_failures.push_back({std::move(file), std::move(member), std::move(id), std::move(message)});
+  }
+
+  // ---- Loading: the game's two databases, filled the same way from the same texts.
+  void Load() {
+    std::set<std::string> present;
+    for (const auto& [name, text] : m_data.settings) {
+      std::string cut = GameDatabase::CutAssetName(name);
+      for (auto file : kSettingsFiles) {
+        if (Lower(file) == Lower(cut)) present.insert(std::string(file));
+      }
+      size_t before = m_db.errors().size();
+      if (!m_db.Load(cut, text)) {
+        std::string line = m_db.errors().size() > before ? m_db.errors().back() : "refused";
+        FailFromLoadError(cut, line);
+      }
+      m_second.Load(cut, text);
+    }
+    for (auto file : kSettingsFiles) {
+      if (!present.count(std::string(file))) Fail(std::string(file), "", "", "the data file is missing from bundle settings");
+    }
+    m_db.Resolve();
+    m_second.Resolve();
+  }
+
+  // The database's error line: ... Could not load "<file>": member "<path>": <reason>.
+  void FailFromLoadError(const std::string& file, const std::string& line) {
+    std::string what = line;
+    std::string marker = "\"" + file + "\": ";
+    if (size_t at = line.find(marker); at != std::string::npos) what = line.substr(at + marker.size());
+    std::string member;
+    if (what.rfind("member \"", 0) == 0) {
+      size_t end = what.find("\": ", 8);
+      if (end != std::string::npos) {
+        member = what.substr(8, end - 8);
+        what = what.substr(end + 3);
+      }
+    }
+    Fail(file, member, "", "the file cannot be read: " + what);
+  }
+
+  template <class F>
+  static void ForEachModel(GameDatabase& db, F f) {
+    f("AdsDataModel", db.adsData);
+    f("CharacterDataModel", db.characterData);
+    f("GashaDataModel", db.gashaData);
+    f("GameplayDataModel", db.gameplayData);
+    f("GeneralDataModel", db.generalData);
+    f("ItemsDataModel", db.itemData);
+    f("SkinsDataModel", db.skinData);
+    f("SkillUpgradeDataModel", db.skillUpgradeData);
+    f("LevelDataModel", db.levelData);
+    f("LootDataModel", db.lootData);
+    f("StatsUpgradeDataModel", db.statsUpgradeDataModel);
+    f("WeaponsDataModel", db.weaponData);
+    f("VaultDataModel", db.vaultData);
+    f("RewardDataModel", db.rewardData);
+    f("VisualDataModel", db.visualData);
+    f("OnChainDataModel", db.onchainData);
+  }
+
+  // Both databases must hold the same rules, each its own copy.
+  void CheckSecondLoad() {
+    std::vector<Json> first;
+    ForEachModel(m_db, [&](const char*, auto& model) { first.push_back(model ? WriteJson(*model) : Json()); });
+    size_t i = 0;
+    ForEachModel(m_second, [&](const char* file, auto& model) {
+      Json second = model ? WriteJson(*model) : Json();
+      if (second != first[i]) Fail(file, "", "", "a second database loaded from the same text holds other values");
+      ++i;
+    });
+    if (m_db.characterData && m_db.characterData == m_second.characterData) {
+      Fail("CharacterDataModel", "", "", "the two databases share their records");
+    }
+  }
+
+  // ---- References.
+  void CheckReferences() {
+    for (const auto& [type, pending] : m_db.m_SharedData) {
+      const DataSourceInfo* source = nullptr;
+      for (const auto& s : m_db.m_DataSources) {
+        if (s.type == type) source = &s;
+      }
+      for (const auto& ref : pending) {
+        const std::string id = ref.Data ? ref.Data->ID : std::string();
+        if (source && !id.empty() && source->find(source->dictionary, id)) continue;
+        Fail(FileOf(ref.Context), ref.PropInfo, WrittenId(ref.Data),
+             id.empty() ? "names no id; it must name a " + TypeLabel(type) : "names a missing " + TypeLabel(type));
+      }
+    }
+    if (auto* rewards = Rewards()) {
+      auto reward = [&](const std::string& file, const std::string& member, const std::string& id) {
+        if (!rewards->rewards.ContainsKey(id)) Fail(file, member, id, "names a missing reward of RewardDataModel");
+      };
+      if (auto& gasha = m_db.gashaData) {
+        ForEachRoll(*gasha, [&](const std::string& member, const GashaDataModel::GashaRoll& roll) {
+          reward("GashaDataModel", member + ".reward", roll.reward);
+          reward("GashaDataModel", member + ".replacement", roll.replacement);
+        });
+      }
+      if (auto& vault = m_db.vaultData) {
+        for (const auto& [id, pack] : vault->iaps) reward("VaultDataModel", "iaps." + id + ".reward", pack.reward);
+      }
+      if (auto& ads = m_db.adsData) {
+        for (const auto& [key, rule] : ads->rewardData) {
+          reward("AdsDataModel", "rewardData." + key + ".rewardType", rule.rewardType);
+        }
+      }
+    }
+    if (auto& items = m_db.itemData) {
+      for (const auto& [id, item] : items->itemData) {
+        for (size_t i = 0; i < item->statUpgradeId.size(); ++i) {
+          const std::string& stat = item->statUpgradeId[i];
+          if (!Stats() || !Stats()->statsUpgrade.ContainsKey(stat)) {
+            Fail("ItemsDataModel", "itemData." + id + ".statUpgradeId[" + std::to_string(i) + "]", stat,
+                 "names a missing stat upgrade of StatsUpgradeDataModel");
+          }
+        }
+        if (!OneOf(item->type, kSlots)) {
+          Fail("ItemsDataModel", "itemData." + id + ".type", item->type, "is not an equipment slot (" + List(kSlots) + ")");
+        }
+      }
+    }
+    if (auto& stats = m_db.statsUpgradeDataModel) {
+      for (const auto& [id, stat] : stats->statsUpgrade) {
+        if (!OneOf(stat->group, kStatGroups)) {
+          Fail("StatsUpgradeDataModel", "statsUpgrade." + id + ".group", stat->group, "is not a stat group");
+        }
+      }
+    }
+    if (auto& gameplay = m_db.gameplayData) {
+      for (const auto& [name, table] : gameplay->loot) {
+        if (!table) continue;
+        for (size_t i = 0; i < table->drops.size(); ++i) {
+          const auto& bounty = table->drops[i].bounty;
+          if (!OneOf(bounty, kBounties)) {
+            Fail("GameplayDataModel", "loot." + name + ".drops[" + std::to_string(i) + "].bounty", bounty,
+                 "names no loot handler (" + List(kBounties) + ")");
+          }
+        }
+      }
+    }
+    if (auto& onchain = m_db.onchainData) {
+      for (size_t i = 0; i < onchain->sharedContracts.size(); ++i) {
+        const auto& parent = onchain->sharedContracts[i].parent;
+        if (!onchain->achievements.ContainsKey(parent)) {
+          Fail("OnChainDataModel", "sharedContracts[" + std::to_string(i) + "].parent", parent,
+               "names a missing achievement");
+        }
+      }
+    }
+  }
+
+  // Ids the code asks for by name.
+  void CheckCodeIds() {
+    if (auto* rewards = Rewards()) {
+      for (size_t i = 0; i < std::size(kBankRewards); ++i) {
+        std::string id(kBankRewards[i]);
+        auto record = rewards->rewards.Find(id);
+        if (!record) {
+          Fail("RewardDataModel", "rewards", id, "the reward the code grants is missing");
+        } else if ((*record)->type != "bank" || (*record)->key != kCurrencies[i]) {
+          Fail("RewardDataModel", "rewards." + id, id, "must be the bank reward of " + std::string(kCurrencies[i]));
+        }
+      }
+    }
+    if (auto& loot = m_db.lootData) {
+      for (auto table : kChestTables) {
+        if (!loot->lootTable.ContainsKey(table)) Fail("LootDataModel", "lootTable", std::string(table), "the chest table the code names is missing");
+      }
+    }
+    if (auto& gameplay = m_db.gameplayData) {
+      for (auto table : kRunLootTables) {
+        if (!gameplay->loot.ContainsKey(table)) Fail("GameplayDataModel", "loot", std::string(table), "the drop table the run rolls is missing");
+      }
+    }
+    if (auto& skills = m_db.skillUpgradeData) {
+      for (auto skill : kPowerSkills) {
+        if (!skills->skillUpgradeData.ContainsKey(skill)) Fail("SkillUpgradeDataModel", "skillUpgradeData", std::string(skill), "the power skill is missing");
+      }
+    }
+    if (auto& gasha = m_db.gashaData) {
+      for (auto type : kGashaTypes) {
+        if (!gasha->gashaType.ContainsKey(type)) Fail("GashaDataModel", "gashaType", std::string(type), "the gasha kind is missing");
+      }
+    }
+  }
+
+  // A key with "." can never be found: a reference is matched by its part after the ".".
+  void CheckIdsWithoutDots() {
+    auto check = [&](const std::string& file, const std::string& member, const auto& dictionary) {
+      for (const auto& [key, record] : dictionary) {
+        if (key.find('.') != std::string::npos) Fail(file, member, key, "an id with \".\" can never be referred to");
+      }
+    };
+    if (m_db.characterData) check("CharacterDataModel", "characterData", m_db.characterData->characterData);
+    if (m_db.itemData) check("ItemsDataModel", "itemData", m_db.itemData->itemData);
+    if (m_db.rewardData) check("RewardDataModel", "rewards", m_db.rewardData->rewards);
+    if (m_db.skinData) check("SkinsDataModel", "skinData", m_db.skinData->skinData);
+    if (m_db.statsUpgradeDataModel) check("StatsUpgradeDataModel", "statsUpgrade", m_db.statsUpgradeDataModel->statsUpgrade);
+    if (m_db.visualData) check("VisualDataModel", "visuals", m_db.visualData->visuals);
+    if (m_db.weaponData) check("WeaponsDataModel", "weaponData", m_db.weaponData->weaponData);
+  }
+
+  void CheckCharacters() {
+    auto& characters = m_db.characterData;
+    if (!characters) return;
+    int expected = 0;
+    for (const auto& [id, c] : characters->characterData) {
+      const std::string at = "characterData." + id;
+      // The front end uses a character's number both as its key's position and to find its key.
+      if (c->gameID != expected) {
+        Fail("CharacterDataModel", at + ".gameID", id,
+             "characters are numbered 0, 1, 2 ... in file order; expected " + std::to_string(expected));
+      }
+      ++expected;
+      if (c->rarity.m_RarityName.empty()) Fail("CharacterDataModel", at + ".rarity", id, "has no rarity");
+      if (m_db.visualData && !m_db.visualData->visuals.ContainsKey(id)) {
+        Fail("VisualDataModel", "visuals", id, "the character has no visual record");
+      }
+      // The special skin: its reward record's key is a skin of this character.
+      if (c->skin && !c->skin->key.empty() && m_db.skinData) {
+        auto skin = m_db.skinData->skinData.Find(c->skin->key);
+        if (!skin) {
+          Fail("CharacterDataModel", at + ".skin", c->skin->ID, "its key \"" + c->skin->key + "\" names no skin of SkinsDataModel");
+        } else if (!(*skin)->character || (*skin)->character->ID != id) {
+          Fail("SkinsDataModel", "skinData." + c->skin->key + ".character", c->skin->key,
+               "the special skin of " + id + " belongs to another character, so it can never be bought");
+        }
+      }
+    }
+    if (characters->characterData.empty()) Fail("CharacterDataModel", "characterData", "", "there is no character");
+  }
+
+  // A category reward is replaced by the item's own reward record; a plain one names an item.
+  void CheckItemRewards() {
+    auto* rewards = Rewards();
+    auto& items = m_db.itemData;
+    if (!rewards || !items) return;
+    for (const auto& [id, item] : items->itemData) {
+      int count = 0;
+      for (const auto& [rid, reward] : rewards->rewards) {
+        if (reward->type == "item" && !reward->isCategory && reward->key == id) ++count;
+      }
+      if (count != 1) {
+        Fail("RewardDataModel", "rewards", id,
+             count == 0 ? "the item has no \"item\" reward whose key is its id"
+                        : "the item has " + std::to_string(count) + " \"item\" rewards; exactly one may name it");
+      }
+    }
+  }
+
+  void CheckRewardRecords() {
+    auto* rewards = Rewards();
+    if (!rewards) return;
+    std::set<std::string> specialSkins;
+    if (m_db.characterData) {
+      for (const auto& [id, c] : m_db.characterData->characterData) {
+        if (c->skin) specialSkins.insert(c->skin->ID);
+      }
+    }
+    for (const auto& [id, reward] : rewards->rewards) {
+      const std::string at = "rewards." + id;
+      if (reward->type == "bank") {
+        if (!OneOf(reward->key, kCurrencies)) Fail("RewardDataModel", at + ".key", id, "a bank reward pays a currency (" + List(kCurrencies) + ")");
+      } else if (reward->type == "item") {
+        if (reward->isCategory) {
+          if (!OneOf(reward->key, kRarities)) Fail("RewardDataModel", at + ".key", id, "a category reward names a rarity (" + List(kRarities) + ")");
+        } else if (!m_db.itemData || !m_db.itemData->itemData.ContainsKey(reward->key)) {
+          Fail("RewardDataModel", at + ".key", id, "names a missing item of ItemsDataModel");
+        }
+      } else if (reward->type == "gasha") {
+        std::string kind = reward->key == "premium" ? "premium" : "standard";
+        if (m_db.gashaData && !m_db.gashaData->gashaType.ContainsKey(kind)) {
+          Fail("RewardDataModel", at + ".key", id, "the " + kind + " gasha it draws is missing");
+        }
+      } else if (!specialSkins.count(id)) {
+        Fail("RewardDataModel", at + ".type", id, "a reward of type \"" + reward->type + "\" can never be granted");
+      }
+    }
+  }
+
+  // ---- Tables long enough for every level that can be reached.
+  void CheckReachableLevels() {
+    if (auto& weapons = m_db.weaponData) {
+      const auto& rows = weapons->weaponLevel;
+      for (const auto& [id, weapon] : weapons->weaponData) {
+        // The upgrade request raises level L while L is not above maxLevel, a row L exists and its
+        // price can be paid; a run reads the row of the level it reaches.
+        int level = 0;
+        while (level <= weapon->maxLevel && level < static_cast<int>(rows.size()) && rows[level].cost > 0) ++level;
+        if (level >= static_cast<int>(rows.size())) {
+          Fail("WeaponsDataModel", "weaponLevel", id,
+               "level " + std::to_string(level) + " can be reached but the table has " + std::to_string(rows.size()) +
+                   " rows");
+        }
+        if (weapon->maxLevel < 1) Fail("WeaponsDataModel", "weaponData." + id + ".maxLevel", id, "the weapon has no level to upgrade to");
+      }
+    }
+    if (auto& skills = m_db.skillUpgradeData) {
+      for (const auto& [id, skill] : skills->skillUpgradeData) {
+        const std::string at = "skillUpgradeData." + id;
+        // Levels 0 .. maxLevel are reached; the price of going from L is shown as costs[L] and
+        // charged as costs[L + 1].
+        size_t need = static_cast<size_t>(std::max(skill->maxLevel, 0)) + 1;
+        if (skill->costs.size() < need) {
+          Fail("SkillUpgradeDataModel", at + ".costs", id,
+               "has " + std::to_string(skill->costs.size()) + " prices; maxLevel " + std::to_string(skill->maxLevel) +
+                   " needs " + std::to_string(need));
+        }
+        if (skill->stats && skill->stats->values && skill->stats->values->size() < need) {
+          Fail("StatsUpgradeDataModel", "statsUpgrade." + skill->stats->ID + ".values", skill->stats->ID,
+               "has " + std::to_string(skill->stats->values->size()) + " values; skill " + id + " shows " +
+                   std::to_string(need) + " levels");
+        }
+      }
+    }
+    if (auto& items = m_db.itemData) {
+      for (const auto& [id, item] : items->itemData) {
+        if (item->numLevels < 1) {
+          Fail("ItemsDataModel", "itemData." + id + ".numLevels", id, "an item needs at least one level");
+          continue;
+        }
+        for (const auto& statId : item->statUpgradeId) {
+          auto stat = Stats() ? Stats()->statsUpgrade.Find(statId) : nullptr;
+          if (!stat || !(*stat)->values) continue;
+          if ((*stat)->values->size() < static_cast<size_t>(item->numLevels)) {
+            Fail("StatsUpgradeDataModel", "statsUpgrade." + statId + ".values", statId,
+                 "has " + std::to_string((*stat)->values->size()) + " values; item " + id + " has " +
+                     std::to_string(item->numLevels) + " levels");
+          }
+        }
+      }
+    }
+  }
+
+  void CheckExperience() {
+    auto& levels = m_db.levelData;
+    if (!levels) return;
+    if (levels->expLevel.empty()) Fail("LevelDataModel", "expLevel", "", "the level table has no row");
+    for (size_t i = 0; i < levels->expLevel.size(); ++i) {
+      const auto& row = levels->expLevel[i];
+      const std::pair<const char*, int> columns[] = {
+          {"common", row.common}, {"rare", row.rare}, {"superRare", row.superRare}, {"legendary", row.legendary}};
+      for (const auto& [name, value] : columns) {
+        if (value <= 0) {
+          Fail("LevelDataModel", "expLevel[" + std::to_string(i) + "]." + name, "",
+               "experience must be above 0 (a character stops levelling at this row)");
+        }
+      }
+    }
+  }
+
+  // A price of 0 is never paid: the purchase is refused.
+  void CheckPrices() {
+    auto price = [&](const std::string& file, const std::string& member, const std::string& id, long value) {
+      if (value <= 0) Fail(file, member, id, "the price must be above 0 (a price of 0 is never paid)");
+    };
+    if (auto& characters = m_db.characterData) {
+      for (const auto& [id, c] : characters->characterData) {
+        if (c->enabled) price("CharacterDataModel", "characterData." + id + ".unlockCost", id, c->unlockCost);
+      }
+    }
+    if (auto& skins = m_db.skinData) {
+      for (const auto& [id, skin] : skins->skinData) price("SkinsDataModel", "skinData." + id + ".unlockCost", id, skin->unlockCost);
+    }
+    if (auto& weapons = m_db.weaponData) {
+      int top = 0;
+      for (const auto& [id, weapon] : weapons->weaponData) top = std::max(top, weapon->maxLevel);
+      for (int i = 0; i < top && i < static_cast<int>(weapons->weaponLevel.size()); ++i) {
+        price("WeaponsDataModel", "weaponLevel[" + std::to_string(i) + "].cost", "", weapons->weaponLevel[i].cost);
+      }
+    }
+    if (auto& skills = m_db.skillUpgradeData) {
+      for (const auto& [id, skill] : skills->skillUpgradeData) {
+        for (size_t i = 0; i < skill->costs.size() && static_cast<int>(i) <= skill->maxLevel; ++i) {
+          price("SkillUpgradeDataModel", "skillUpgradeData." + id + ".costs[" + std::to_string(i) + "]", id, skill->costs[i]);
+        }
+      }
+    }
+    if (auto& gasha = m_db.gashaData) {
+      for (const auto& [type, info] : gasha->gashaType) price("GashaDataModel", "gashaType." + type + ".cost", type, info.cost);
+    }
+  }
+
+  void CheckLevels() {
+    auto& gameplay = m_db.gameplayData;
+    if (!gameplay) return;
+    int enabled = 0;
+    bool starter = false;
+    for (const auto& level : gameplay->levels) {
+      if (level.enabled) ++enabled;
+      if (level.scene == GameplayDataModel::StarterLevel) starter = true;
+    }
+    if (enabled < 2) {
+      Fail("GameplayDataModel", "levels", "",
+           std::to_string(enabled) + " enabled levels; a run changes to another level after each boss, which needs 2");
+    }
+    if (!starter) Fail("GameplayDataModel", "levels", std::string(GameplayDataModel::StarterLevel), "the tutorial run's level is missing");
+  }
+
+  // Tables the game draws from or indexes by level.
+  void CheckTablesNotEmpty() {
+    if (auto& gameplay = m_db.gameplayData) {
+      if (gameplay->waveSet.empty()) Fail("GameplayDataModel", "waveSet", "", "there is no wave set");
+      if (gameplay->waveEntity.empty()) Fail("GameplayDataModel", "waveEntity", "", "there is no wave enemy");
+      if (gameplay->bossEntity.empty()) Fail("GameplayDataModel", "bossEntity", "", "there is no boss");
+      for (const auto& [name, table] : gameplay->loot) {
+        if (!table || table->drops.empty()) Fail("GameplayDataModel", "loot." + name + ".drops", name, "the drop table is empty");
+      }
+    }
+    if (auto& loot = m_db.lootData) {
+      for (const auto& [id, table] : loot->lootTable) {
+        if (table.loot.empty()) Fail("LootDataModel", "lootTable." + id + ".loot", id, "a chest of an empty table cannot be opened");
+        if (table.rarity.m_RarityName.empty()) Fail("LootDataModel", "lootTable." + id + ".rarity", id, "the chest has no rarity");
+      }
+    }
+    if (auto& gasha = m_db.gashaData) {
+      const std::pair<const char*, const std::vector<GashaDataModel::GashaRoll>*> tables[] = {
+          {"premiumRolls", &gasha->premiumRolls}, {"standardRolls", &gasha->standardRolls}};
+      for (const auto& [name, rolls] : tables) {
+        bool wins = std::any_of(rolls->begin(), rolls->end(), [](const auto& r) { return r.chance > 0; });
+        if (rolls->empty()) {
+          Fail("GashaDataModel", name, "", "the roll table is empty");
+        } else if (!wins) {
+          Fail("GashaDataModel", name, "", "no entry of the roll table can be drawn (every chance is 0 or less)");
+        }
+      }
+    }
+  }
+
+  void CheckGashaAmounts() {
+    auto& gasha = m_db.gashaData;
+    if (!gasha) return;
+    ForEachRoll(*gasha, [&](const std::string& member, const GashaDataModel::GashaRoll& roll) {
+      if (roll.minAmount > roll.maxAmount) Fail("GashaDataModel", member + ".minAmount", roll.reward, "minAmount is above maxAmount");
+      if (roll.replacementMinAmount > roll.replacementMaxAmount) {
+        Fail("GashaDataModel", member + ".replacementMinAmount", roll.replacement,
+             "replacementMinAmount is above replacementMaxAmount");
+      }
+    });
+  }
+
+  // Granted rewards end on a reward card, which shows gold, pearls and items; a level reward must
+  // moreover always be grantable, or the character can never pass that level.
+  void CheckGrantedRewards() {
+    auto* rewards = Rewards();
+    if (!rewards) return;
+    enum Allow { BankOnly, Shown, ShownNoGasha };
+    auto check = [&](const std::string& file, const std::string& member, const std::string& id, Allow allow) {
+      auto record = rewards->rewards.Find(id);
+      if (!record) return;  // reported as a missing reference
+      const auto& r = **record;
+      if (r.type == "bank") {
+        if (!OneOf(r.key, kShownCurrencies)) Fail(file, member, id, "a reward card cannot show " + r.key);
+        return;
+      }
+      if (allow == BankOnly) {
+        Fail(file, member, id, "a level reward must be a bank reward of gold or pearls: any other can be refused, and the character could never pass the level");
+      } else if (r.type == "gasha" && allow == ShownNoGasha) {
+        Fail(file, member, id, "a gasha entry cannot grant another gasha draw");
+      }
+    };
+    if (auto& levels = m_db.levelData) {
+      for (size_t i = 0; i < levels->expLevel.size(); ++i) {
+        if (levels->expLevel[i].reward) {
+          check("LevelDataModel", "expLevel[" + std::to_string(i) + "].reward", levels->expLevel[i].reward->ID, BankOnly);
+        }
+      }
+    }
+    if (auto& loot = m_db.lootData) {
+      for (const auto& [id, table] : loot->lootTable) {
+        for (size_t i = 0; i < table.loot.size(); ++i) {
+          if (table.loot[i].item) {
+            check("LootDataModel", "lootTable." + id + ".loot[" + std::to_string(i) + "].item", table.loot[i].item->ID, Shown);
+          }
+        }
+      }
+    }
+    if (auto& gasha = m_db.gashaData) {
+      ForEachRoll(*gasha, [&](const std::string& member, const GashaDataModel::GashaRoll& roll) {
+        check("GashaDataModel", member + ".reward", roll.reward, ShownNoGasha);
+        check("GashaDataModel", member + ".replacement", roll.replacement, ShownNoGasha);
+      });
+    }
+    if (auto& ads = m_db.adsData) {
+      for (const auto& [key, rule] : ads->rewardData) check("AdsDataModel", "rewardData." + key + ".rewardType", rule.rewardType, Shown);
+    }
+    if (auto& onchain = m_db.onchainData) {
+      for (const auto& [key, a] : onchain->achievements) {
+        if (a.reward) check("OnChainDataModel", "achievements." + key + ".reward", a.reward->ID, Shown);
+      }
+    }
+    if (auto& vault = m_db.vaultData) {
+      for (const auto& [id, pack] : vault->iaps) check("VaultDataModel", "iaps." + id + ".reward", pack.reward, Shown);
+    }
+  }
+
+  void CheckAdverts() {
+    auto& ads = m_db.adsData;
+    if (!ads) return;
+    auto results = ads->rewardData.Find(kResultsAdvert);
+    if (!results) Fail("AdsDataModel", "rewardData", std::string(kResultsAdvert), "the results screen's free-gold advert is missing");
+    for (const auto& [key, rule] : ads->rewardData) {
+      const std::string at = "rewardData." + key;
+      if (rule.enabled && rule.feature != "claimable") {
+        Fail("AdsDataModel", at + ".feature", key, "an enabled advert whose reward is not \"claimable\" can never be claimed");
+      }
+      if (rule.enabled && rule.dailyMax < 1) Fail("AdsDataModel", at + ".dailyMax", key, "an enabled advert allows no view");
+      if (rule.enabled && rule.resetTime <= 5) Fail("AdsDataModel", at + ".resetTime", key, "the window must be longer than 5 seconds");
+    }
+    // Start-up waits for every network it starts: one the game provides, with placements it keeps.
+    bool starts = false;
+    for (const auto& [network, settings] : ads->networks) {
+      if (!settings.enabledAndroid) continue;
+      std::set<AdPlacementType> kept;
+      for (size_t i = 0; i < ads->placements.size(); ++i) {
+        const auto& p = ads->placements[i];
+        bool keptHere = p.network == network && p.enabled &&
+                        (p.platform == AdPlatform::Android || p.platform == AdPlatform::All) &&
+                        std::find(std::begin(kKeptPlacements), std::end(kKeptPlacements), p.type) != std::end(kKeptPlacements);
+        if (!keptHere) continue;
+        if (!kept.insert(p.type).second) {
+          Fail("AdsDataModel", "placements[" + std::to_string(i) + "]", p.key,
+               "a second " + Core::EnumName(p.type) + " placement for " + Core::EnumName(network) + " on Android stops advertising from starting");
+        }
+      }
+      if (network != kProvidedNetwork) {
+        Fail("AdsDataModel", "networks." + Core::EnumName(network), Core::EnumName(network),
+             "the game has no advertiser for this network, so advertising never finishes starting");
+      } else if (!kept.empty()) {
+        starts = true;
+      }
+    }
+    if (!starts) Fail("AdsDataModel", "networks", Core::EnumName(kProvidedNetwork), "no network with Android placements is on: adverts never start");
+  }
+
+  void CheckGeneralSettings() {
+    auto& general = m_db.generalData;
+    if (!general) return;
+    for (auto name : kGeneralSettings) {
+      if (!general->settings.ContainsKey(name)) Fail("GeneralDataModel", "settings", std::string(name), "the setting the code reads is missing");
+    }
+    if (auto* purchases = general->settings.Find("minNumPurchases"); purchases && purchases->ToInt() < 1) {
+      Fail("GeneralDataModel", "settings.minNumPurchases.value", "minNumPurchases",
+           "below 1 every player counts as a buyer and is never offered an advert");
+    }
+  }
+
+  // ---- The new player's record.
+  void CheckDefaultSave() {
+    const std::string file = "default_save";
+    if (!m_data.defaultSave) {
+      Fail(file, "", "", "the new player's record is missing from bundle shared");
+      return;
+    }
+    Json save;
+    try {
+      save = ParseJsonText(*m_data.defaultSave);
+    } catch (const std::exception& e) {
+      Fail(file, "", "", std::string("the file cannot be read: ") + e.what());
+      return;
+    }
+    if (!save.is_object()) {
+      Fail(file, "", "", "the record is not a JSON object");
+      return;
+    }
+    auto object = [&](const char* member) -> const Json* {
+      auto it = save.find(member);
+      if (it == save.end() || !it->is_object()) {
+        Fail(file, member, "", "the record needs the object \"" + std::string(member) + "\"");
+        return nullptr;
+      }
+      return &*it;
+    };
+    auto version = save.find("currentVersion");
+    if (version == save.end() || !version->is_string() || *version != engine::Application::version()) {
+      Fail(file, "currentVersion", version != save.end() && version->is_string() ? version->get<std::string>() : "",
+           "a new record must carry the application's version " + engine::Application::version());
+    }
+    if (const Json* bank = object("bank")) {
+      for (auto currency : kCurrencies) {
+        auto it = bank->find(currency);
+        if (it == bank->end() || !it->is_number_integer() || it->get<int64_t>() < 0) {
+          Fail(file, "bank", std::string(currency), "the bank must hold a balance of every currency");
+        }
+      }
+    }
+    const Json* characters = object("characters");
+    if (characters) {
+      if (characters->empty()) Fail(file, "characters", "", "a new player owns no character");
+      for (auto it = characters->begin(); it != characters->end(); ++it) {
+        const std::string at = "characters." + it.key();
+        auto data = m_db.GetCharacterData(it.key());
+        if (!data) {
+          Fail(file, at, it.key(), "names a missing character of CharacterDataModel");
+          continue;
+        }
+        if (!data->enabled) Fail(file, at, it.key(), "an owned character must be enabled");
+        auto skills = it->find("skills");
+        std::vector<std::string> needed;
+        if (data->weapon && !data->weapon->ID.empty()) needed.push_back(data->weapon->ID);
+        for (auto s : kPowerSkills) needed.emplace_back(s);
+        for (const auto& skill : needed) {
+          if (skills == it->end() || !skills->is_object() || !skills->contains(skill)) {
+            Fail(file, at + ".skills", skill, "an owned character has its weapon and the four power skills");
+          }
+        }
+        if (auto slots = it->find("slots"); slots != it->end() && slots->is_object()) {
+          for (auto s = slots->begin(); s != slots->end(); ++s) {
+            if (!OneOf(s.key(), kSlots)) Fail(file, at + ".slots", s.key(), "is not an equipment slot");
+            if (s->is_string() && !s->get<std::string>().empty() &&
+                (!m_db.itemData || !m_db.itemData->itemData.ContainsKey(s->get<std::string>()))) {
+              Fail(file, at + ".slots." + s.key(), s->get<std::string>(), "names a missing item of ItemsDataModel");
+            }
+          }
+        }
+      }
+    }
+    if (auto player = save.find("player"); player == save.end() || !player->is_object()) {
+      Fail(file, "player", "", "the record needs the object \"player\"");
+    } else {
+      auto selected = player->find("character");
+      std::string id = selected != player->end() && selected->is_string() ? selected->get<std::string>() : "";
+      if (!characters || !characters->contains(id)) Fail(file, "player.character", id, "the selected character must be owned");
+    }
+    if (const Json* items = object("items")) {
+      for (auto it = items->begin(); it != items->end(); ++it) {
+        if (!m_db.itemData || !m_db.itemData->itemData.ContainsKey(it.key())) Fail(file, "items", it.key(), "names a missing item of ItemsDataModel");
+      }
+    }
+    if (const Json* skins = object("skins")) {
+      for (auto it = skins->begin(); it != skins->end(); ++it) {
+        if (!m_db.skinData || !m_db.skinData->skinData.ContainsKey(it.key())) Fail(file, "skins", it.key(), "names a missing skin of SkinsDataModel");
+      }
+    }
+    if (const Json* loot = object("loot")) {
+      for (auto it = loot->begin(); it != loot->end(); ++it) {
+        const std::string at = "loot." + it.key();
+        auto rarity = it->find("rarity");
+        if (rarity == it->end() || !rarity->is_string() || !OneOf(rarity->get<std::string>(), kRarities)) {
+          Fail(file, at + ".rarity", it.key(), "a chest must carry a rarity (a record holding one without cannot be merged)");
+        }
+        auto table = it->find("table");
+        std::string tableId = table != it->end() && table->is_string() ? table->get<std::string>() : "";
+        if (!m_db.lootData || !m_db.lootData->lootTable.ContainsKey(tableId)) {
+          Fail(file, at + ".table", tableId, "names a missing table of LootDataModel");
+        }
+      }
+    }
+    object("stats");
+  }
+
+  // ---- The language table.
+  void CheckLanguageTable() {
+    const std::string file = "localisation";
+    if (!m_data.localisation) {
+      Fail(file, "", "", "the language table is missing from bundle localisation");
+      return;
+    }
+    LocalisationData table;
+    try {
+      table = ParseJson<LocalisationData>(*m_data.localisation);
+    } catch (const std::exception& e) {
+      Fail(file, "", "", std::string("the file cannot be read: ") + e.what());
+      return;
+    }
+    std::vector<std::string> languages;
+    for (const auto& entry : EnumEntries(GameLanguage{})) {
+      if (entry.value != GameLanguage::None) languages.emplace_back(entry.name);
+    }
+    for (const auto& [key, texts] : table.localisation) {
+      if (!texts.is_object()) Fail(file, "localisation." + key, key, "a key holds an object of texts by language");
+    }
+    CollectTextKeys();
+    std::set<std::string> seen;
+    for (const auto& named : m_keys) {
+      if (!seen.insert(named.key).second) continue;
+      const Json* texts = table.localisation.Find(named.key);
+      if (!texts) {
+        Fail(named.file, named.member, named.key, "the text key is missing from the language table");
+        continue;
+      }
+      if (!texts->is_object()) continue;
+      std::optional<std::set<int>> english;
+      for (const auto& language : languages) {
+        const std::string at = "localisation." + named.key;
+        auto it = texts->find(language);
+        if (it == texts->end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+          Fail(file, at, language, "no text in " + language);
+          continue;
+        }
+        const std::string& text = it->get_ref<const std::string&>();
+        if (text == named.key) Fail(file, at, language, "the text is its own key");
+        std::set<int> used = Placeholders(text);
+        for (int n = 0; n < named.arguments; ++n) {
+          if (!used.count(n)) Fail(file, at, language, "the text does not show its argument {" + std::to_string(n) + "}");
+        }
+        if (!english) {
+          english = used;
+        } else if (used != *english) {
+          Fail(file, at, language, "uses the placeholders " + PlaceholderText(used) + ", the first language " + PlaceholderText(*english));
+        }
+      }
+    }
+  }
+
+  void CollectTextKeys() {
+    auto add = [&](std::string key, std::string file, std::string member, int arguments = 0) {
+      if (key.empty()) return;
+      m_keys.push_back({std::move(key), std::move(file), std::move(member), arguments});
+    };
+    for (const auto& k : kCodeTextKeys) add(std::string(k.key), "code", "text key", k.arguments);
+    if (auto& characters = m_db.characterData) {
+      for (const auto& [id, c] : characters->characterData) {
+        const std::string at = "characterData." + id;
+        add(id, "CharacterDataModel", at);  // the character's name
+        add(c->locTitle, "CharacterDataModel", at + ".locTitle");
+        add(c->musicName, "CharacterDataModel", at + ".musicName");
+        add(Core::EnumName(c->characterSkill), "CharacterDataModel", at + ".characterSkill");
+      }
+    }
+    if (auto& items = m_db.itemData) {
+      for (const auto& [id, item] : items->itemData) {
+        const std::string at = "itemData." + id;
+        add(item->locName, "ItemsDataModel", at + ".locName");
+        add(item->locDesc, "ItemsDataModel", at + ".locDesc");
+        add(item->type, "ItemsDataModel", at + ".type");
+        for (const auto& stat : item->statUpgradeId) add(stat, "ItemsDataModel", at + ".statUpgradeId", 1);
+      }
+    }
+    if (auto* rewards = Rewards()) {
+      // A reward card's title is the reward's key: a currency name or an item id.
+      for (const auto& [id, reward] : rewards->rewards) {
+        if (reward->type == "bank" || (reward->type == "item" && !reward->isCategory)) {
+          add(reward->key, "RewardDataModel", "rewards." + id + ".key");
+        }
+      }
+    }
+    if (auto& skills = m_db.skillUpgradeData) {
+      for (const auto& [id, skill] : skills->skillUpgradeData) {
+        add(skill->locDesc, "SkillUpgradeDataModel", "skillUpgradeData." + id + ".locDesc");
+        add(skill->locValue, "SkillUpgradeDataModel", "skillUpgradeData." + id + ".locValue", 2);
+      }
+    }
+    if (auto& onchain = m_db.onchainData) {
+      for (const auto& [key, a] : onchain->achievements) {
+        add(a.loc_name, "OnChainDataModel", "achievements." + key + ".loc_name");
+        add(a.loc_desc, "OnChainDataModel", "achievements." + key + ".loc_desc");
+      }
+    }
+  }
+
+  // ---- Helpers.
+  RewardDataModel* Rewards() { return m_db.rewardData.get(); }
+  StatsUpgradeDataModel* Stats() { return m_db.statsUpgradeDataModel.get(); }
+
+  template <class F>
+  static void ForEachRoll(const GashaDataModel& gasha, F f) {
+    const std::pair<const char*, const std::vector<GashaDataModel::GashaRoll>*> tables[] = {
+        {"premiumRolls", &gasha.premiumRolls}, {"standardRolls", &gasha.standardRolls}};
+    for (const auto& [name, rolls] : tables) {
+      for (size_t i = 0; i < rolls->size(); ++i) f(std::string(name) + "[" + std::to_string(i) + "]", (*rolls)[i]);
+    }
+  }
+
+  const DataSet& m_data;
+  GameDatabase m_db;
+  GameDatabase m_second;
+  std::vector<DataFailure> m_failures;
+  std::vector<NamedKey> m_keys;
+};
+
+std::optional<std::string> ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The text asset of that name in a bundle folder: the file whose name without extension it is.
+std::optional<std::string> ReadAsset(const std::filesystem::path& folder, std::string_view name) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.is_regular_file() && entry.path().stem() == name) return ReadText(entry.path());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string DataFailure::ToString() const {
+  std::string out = file;
+  if (!member.empty()) out += ": " + member;
+  if (!id.empty()) out += " [" + id + "]";
+  return out + ": " + message;
+}
+
+std::optional<DataSet> DataSet::ReadFolder(const std::string& bundlesDir, std::string* error) {
+  namespace fs = std::filesystem;
+  const fs::path root(bundlesDir);
+  std::error_code ec;
+  if (!fs::is_directory(root / "settings", ec)) {
+    if (error) *error = "no bundle folder settings/ under " + bundlesDir;
+    return std::nullopt;
+  }
+  DataSet data;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(root / "settings", ec)) {
+    if (entry.is_regular_file() && entry.path().filename().string().front() != '.') files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    auto text = ReadText(path);
+    if (!text) {
+      if (error) *error = "cannot read " + path.string();
+      return std::nullopt;
+    }
+    data.settings.emplace_back(path.filename().string(), std::move(*text));
+  }
+  data.localisation = ReadAsset(root / "localisation", "localisation");
+  data.defaultSave = ReadAsset(root / "shared", "default_save");
+  return data;
+}
+
+std::vector<DataFailure> ValidateDataSet(const DataSet& data) {
+  return Checker(data).Run();
+}
+
+int RunDataValidator(const std::string& bundlesDir, std::ostream& out) {
+  std::string error;
+  auto data = DataSet::ReadFolder(bundlesDir, &error);
+  if (!data) {
+    out << "data set: " << error << "\n";
+    return 1;
+  }
+  auto failures = ValidateDataSet(*data);
+  for (const auto& f : failures) out << f.ToString() << "\n";
+  if (failures.empty()) {
+    out << "data set " << bundlesDir << ": OK\n";
+    return 0;
+  }
+  out << "data set " << bundlesDir << ": " << failures.size() << (failures.size() == 1 ? " failure" : " failures")
+      << "\n";
+  return 1;
+}
+
+}  // namespace Pelleron

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/program.h"
+#include "data/data_validator.h"
+#include "data/game_database.h"
+
+using namespace Pelleron;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const std::string kShipped = std::string(PELLERON_SOURCE_DIR) + "/assets/bundles";
+
+DataSet Shipped() {
+  std::string error;
+  auto data = DataSet::ReadFolder(kShipped, &error);
+  EXPECT_TRUE(data) << error;
+  return data ? *data : DataSet{};
+}
+
+// The text of one file of the data set: a settings file by model name, "localisation" or
+// "default_save".
+std::string* Text(DataSet& data, const std::string& file) {
+  if (file == "localisation") return &*data.localisation;
+  if (file == "default_save") return &*data.defaultSave;
+  for (auto& [name, text] : data.settings) {
+    if (GameDatabase::CutAssetName(name) == file) return &text;
+  }
+  return nullptr;
+}
+
+// One change to the shipped data: the member at `pointer` is set to `value`, or removed without one.
+struct Edit {
+  std::string file;
+  std::string pointer;
+  std::optional<Json> value;
+};
+
+void Apply(DataSet& data, const Edit& edit) {
+  std::string* text = Text(data, edit.file);
+  ASSERT_NE(text, nullptr) << edit.file;
+  Json json = Json::parse(*text);
+  Json::json_pointer at(edit.pointer);
+  if (edit.value) {
+    json[at] = *edit.value;
+  } else {
+    json[at.parent_pointer()].erase(at.back());
+  }
+  *text = json.dump(1);
+}
+
+struct Broken {
+  const char* rule;
+  std::vector<Edit> edits;
+  std::string where;  // the failure's file, member and id as printed
+  std::string says;   // a part of its message
+};
+
+std::vector<std::string> Lines(const std::vector<DataFailure>& failures) {
+  std::vector<std::string> lines;
+  for (const auto& f : failures) lines.push_back(f.ToString());
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += "  " + l + "\n";
+  return out;
+}
+
+}  // namespace
+
+TEST(DataValidator, TheShippedDataSetPasses) {
+  auto failures = ValidateDataSet(Shipped());
+  EXPECT_TRUE(failures.empty()) << Joined(Lines(failures));
+}
+
+// Each broken copy of the shipped data trips its rule, and the failure names the file, the member
+// and the id at fault.
+TEST(DataValidator, EachBrokenFixtureFailsWithItsMessage) {
+  const std::vector<Broken> cases = {
+      // The files load.
+      {"a file that is not JSON", {{"CharacterDataModel", "", std::nullopt}},
+       "CharacterDataModel", "the file cannot be read"},
+      {"a member of the wrong type", {{"CharacterDataModel", "/characterData/angel/gameID", Json("zero")}},
+       "CharacterDataModel: characterData.angel.gameID", "the file cannot be read: expected integer"},
+      {"an enumeration name that is none", {{"GameplayDataModel", "/waveSet/0/difficulty", Json("Impossible")}},
+       "GameplayDataModel: waveSet[0].difficulty", "no such value: Impossible"},
+      {"a missing file", {{"VisualDataModel", "", Json()}}, "VisualDataModel", "missing from bundle settings"},
+      // Every reference resolves.
+      {"a linked reference", {{"CharacterDataModel", "/characterData/angel/weapon", Json("weapon_nope")}},
+       "CharacterDataModel: characterData.angel.weapon [weapon_nope]", "names a missing weapon of WeaponsDataModel"},
+      {"a reference written with a category", {{"LevelDataModel", "/expLevel/0/reward", Json("bank.gold")}},
+       "LevelDataModel: expLevel[0].reward [bank.gold]", "names a missing reward"},
+      {"a gasha entry's reward", {{"GashaDataModel", "/standardRolls/1/reward", Json("bank_rubies")}},
+       "GashaDataModel: standardRolls[1].reward [bank_rubies]", "names a missing reward"},
+      {"an advert's reward", {{"AdsDataModel", "/rewardData/free_gold/rewardType", Json("bank_coins")}},
+       "AdsDataModel: rewardData.free_gold.rewardType [bank_coins]", "names a missing reward"},
+      {"a store pack's reward", {{"VaultDataModel", "/iaps/pearls_pack_1/reward", Json("gems")}},
+       "VaultDataModel: iaps.pearls_pack_1.reward [gems]", "names a missing reward"},
+      {"an item's stat", {{"ItemsDataModel", "/itemData/tin_plate/statUpgradeId/0", Json("stat_none")}},
+       "ItemsDataModel: itemData.tin_plate.statUpgradeId[0] [stat_none]", "missing stat upgrade"},
+      {"an item's slot", {{"ItemsDataModel", "/itemData/tin_plate/type", Json("helmet")}},
+       "ItemsDataModel: itemData.tin_plate.type [helmet]", "is not an equipment slot"},
+      {"a plain item reward", {{"RewardDataModel", "/rewards/tin_plate/key", Json("tin_hat")}},
+       "RewardDataModel: rewards.tin_plate.key [tin_plate]", "names a missing item"},
+      {"a bounty name", {{"GameplayDataModel", "/loot/skillsLoot1/drops/1/bounty", Json("shield")}},
+       "GameplayDataModel: loot.skillsLoot1.drops[1].bounty [shield]", "names no loot handler"},
+      {"a stat group", {{"StatsUpgradeDataModel", "/statsUpgrade/stat_tin_plate_xp/group", Json("experience")}},
+       "StatsUpgradeDataModel: statsUpgrade.stat_tin_plate_xp.group [experience]", "is not a stat group"},
+      {"an achievement contract", {{"OnChainDataModel", "/sharedContracts/0/parent", Json("ach_none")}},
+       "OnChainDataModel: sharedContracts[0].parent [ach_none]", "names a missing achievement"},
+      {"a special skin of another character", {{"SkinsDataModel", "/skinData/angel_halo/character", Json("ninja")}},
+       "SkinsDataModel: skinData.angel_halo.character [angel_halo]", "belongs to another character"},
+      {"ids the code names", {{"RewardDataModel", "/rewards/bank_extraLives", std::nullopt}},
+       "RewardDataModel: rewards [bank_extraLives]", "the reward the code grants is missing"},
+      {"a save upgrade's chest", {{"LootDataModel", "/lootTable/upgrade_0_0_9", std::nullopt}},
+       "LootDataModel: lootTable [upgrade_0_0_9]", "the chest table the code names is missing"},
+      {"the boss's drop table", {{"GameplayDataModel", "/loot/bossLoot", std::nullopt}},
+       "GameplayDataModel: loot [bossLoot]", "the drop table the run rolls is missing"},
+      {"a power skill", {{"SkillUpgradeDataModel", "/skillUpgradeData/hyper", std::nullopt}},
+       "SkillUpgradeDataModel: skillUpgradeData [hyper]", "the power skill is missing"},
+      {"characters out of number order", {{"CharacterDataModel", "/characterData/ninja/gameID", Json(5)}},
+       "CharacterDataModel: characterData.ninja.gameID [ninja]", "numbered 0, 1, 2"},
+      // No referenced key contains ".".
+      {"a key with a dot",
+       {{"RewardDataModel", "/rewards/skin.extra", Json::parse(R"({"type": "bank", "key": "gold"})")}},
+       "RewardDataModel: rewards [skin.extra]", "can never be referred to"},
+      // One "item" reward per item.
+      {"an item without its reward", {{"RewardDataModel", "/rewards/lucky_coin", std::nullopt}},
+       "RewardDataModel: rewards [lucky_coin]", "has no \"item\" reward"},
+      {"an item with two rewards",
+       {{"RewardDataModel", "/rewards/lucky_coin_2", Json::parse(R"({"type": "item", "key": "lucky_coin"})")}},
+       "RewardDataModel: rewards [lucky_coin]", "has 2 \"item\" rewards"},
+      // Tables long enough for every level that can be reached.
+      {"a top weapon row with a price", {{"WeaponsDataModel", "/weaponLevel/12/cost", Json(6000)}},
+       "WeaponsDataModel: weaponLevel [weapon_angel]", "level 13 can be reached but the table has 13 rows"},
+      {"too few skill prices", {{"SkillUpgradeDataModel", "/skillUpgradeData/hyper/costs", Json::array({150, 300, 500, 800, 1200})}},
+       "SkillUpgradeDataModel: skillUpgradeData.hyper.costs [hyper]", "has 5 prices; maxLevel 5 needs 6"},
+      {"too few skill values", {{"StatsUpgradeDataModel", "/statsUpgrade/skill_hyper/values", Json::array({0, 5, 10})}},
+       "StatsUpgradeDataModel: statsUpgrade.skill_hyper.values [skill_hyper]", "has 3 values; skill hyper shows 6"},
+      {"too few item values", {{"StatsUpgradeDataModel", "/statsUpgrade/stat_pea_shooter_damage/values", Json::array({1, 2})}},
+       "StatsUpgradeDataModel: statsUpgrade.stat_pea_shooter_damage.values [stat_pea_shooter_damage]",
+       "has 2 values; item pea_shooter has 3 levels"},
+      // Every experience value above 0.
+      {"experience of 0", {{"LevelDataModel", "/expLevel/3/legendary", Json(0)}},
+       "LevelDataModel: expLevel[3].legendary", "experience must be above 0"},
+      // Prices above 0.
+      {"a character for nothing", {{"CharacterDataModel", "/characterData/ninja/unlockCost", Json(0)}},
+       "CharacterDataModel: characterData.ninja.unlockCost [ninja]", "a price of 0 is never paid"},
+      {"a skin for nothing", {{"SkinsDataModel", "/skinData/heart_candy/unlockCost", Json(0)}},
+       "SkinsDataModel: skinData.heart_candy.unlockCost [heart_candy]", "a price of 0 is never paid"},
+      {"a weapon upgrade for nothing", {{"WeaponsDataModel", "/weaponLevel/4/cost", Json(0)}},
+       "WeaponsDataModel: weaponLevel[4].cost", "a price of 0 is never paid"},
+      {"a skill upgrade for nothing", {{"SkillUpgradeDataModel", "/skillUpgradeData/dualShot/costs/2", Json(0)}},
+       "SkillUpgradeDataModel: skillUpgradeData.dualShot.costs[2] [dualShot]", "a price of 0 is never paid"},
+      {"a gasha for nothing", {{"GashaDataModel", "/gashaType/premium/cost", Json(0)}},
+       "GashaDataModel: gashaType.premium.cost [premium]", "a price of 0 is never paid"},
+      // At least two enabled levels.
+      {"one enabled level",
+       {{"GameplayDataModel", "/levels/1/enabled", Json(false)}, {"GameplayDataModel", "/levels/2/enabled", Json(false)}},
+       "GameplayDataModel: levels", "1 enabled levels"},
+      {"no tutorial level", {{"GameplayDataModel", "/levels/0/scene", Json("level_lava")}},
+       "GameplayDataModel: levels [level_volcano]", "the tutorial run's level is missing"},
+      // No empty roll table, wave set or loot table.
+      {"an empty roll table", {{"GashaDataModel", "/premiumRolls", Json::array()}},
+       "GashaDataModel: premiumRolls", "the roll table is empty"},
+      {"a roll table that never wins",
+       {{"GashaDataModel", "/standardRolls",
+         Json::parse(R"([{"reward": "bank_gold", "minAmount": 1, "maxAmount": 2, "replacement": "bank_gold",
+                          "replacementMinAmount": 1, "replacementMaxAmount": 2, "chance": 0}])")}},
+       "GashaDataModel: standardRolls", "no entry of the roll table can be drawn"},
+      {"no wave set", {{"GameplayDataModel", "/waveSet", Json::array()}}, "GameplayDataModel: waveSet", "there is no wave set"},
+      {"no boss", {{"GameplayDataModel", "/bossEntity", Json::array()}}, "GameplayDataModel: bossEntity", "there is no boss"},
+      {"an empty drop table", {{"GameplayDataModel", "/loot/goldLoot1/drops", Json::array()}},
+       "GameplayDataModel: loot.goldLoot1.drops [goldLoot1]", "the drop table is empty"},
+      {"an empty chest", {{"LootDataModel", "/lootTable/chest_rare/loot", Json::array()}},
+       "LootDataModel: lootTable.chest_rare.loot [chest_rare]", "cannot be opened"},
+      // Gasha amounts with min not above max.
+      {"amounts upside down", {{"GashaDataModel", "/premiumRolls/2/minAmount", Json(50)}},
+       "GashaDataModel: premiumRolls[2].minAmount [bank_pearls]", "minAmount is above maxAmount"},
+      {"replacement amounts upside down", {{"GashaDataModel", "/standardRolls/0/replacementMinAmount", Json(30)}},
+       "GashaDataModel: standardRolls[0].replacementMinAmount [bank_pearls]", "replacementMinAmount is above"},
+      // Granted rewards can be granted and shown.
+      {"a level reward that can be refused", {{"LevelDataModel", "/expLevel/9/reward", Json("magnet_charm")}},
+       "LevelDataModel: expLevel[9].reward [magnet_charm]", "a level reward must be a bank reward"},
+      {"a reward no card shows", {{"AdsDataModel", "/rewardData/free_pearls/rewardType", Json("bank_extraLives")}},
+       "AdsDataModel: rewardData.free_pearls.rewardType [bank_extraLives]", "a reward card cannot show extraLives"},
+      {"a gasha inside a gasha", {{"GashaDataModel", "/premiumRolls/0/reward", Json("gasha_premium")}},
+       "GashaDataModel: premiumRolls[0].reward [gasha_premium]", "cannot grant another gasha draw"},
+      // Adverts can start and be claimed.
+      {"no results advert", {{"AdsDataModel", "/rewardData/results_gold", std::nullopt}},
+       "AdsDataModel: rewardData [results_gold]", "free-gold advert is missing"},
+      {"an enabled advert that cannot be claimed", {{"AdsDataModel", "/rewardData/free_gold/feature", Json("none")}},
+       "AdsDataModel: rewardData.free_gold.feature [free_gold]", "can never be claimed"},
+      {"two placements of one kind",
+       {{"AdsDataModel", "/placements/3/platform", Json("All")}},
+       "AdsDataModel: placements[3] [main-ios-interstitial]", "stops advertising from starting"},
+      {"a network the game cannot start", {{"AdsDataModel", "/networks/VendorAds/enabledAndroid", Json(true)}},
+       "AdsDataModel: networks.VendorAds [VendorAds]", "no advertiser for this network"},
+      // The general settings the code reads.
+      {"a missing setting", {{"GeneralDataModel", "/settings/resultsInterval", std::nullopt}},
+       "GeneralDataModel: settings [resultsInterval]", "the setting the code reads is missing"},
+      {"every player a buyer", {{"GeneralDataModel", "/settings/minNumPurchases/value", Json(0.4)}},
+       "GeneralDataModel: settings.minNumPurchases.value [minNumPurchases]", "every player counts as a buyer"},
+      // The new player's record.
+      {"a selected character not owned", {{"default_save", "/player/character", Json("ninja")}},
+       "default_save: player.character [ninja]", "the selected character must be owned"},
+      {"a chest without rarity", {{"default_save", "/loot/starter_loot/rarity", std::nullopt}},
+       "default_save: loot.starter_loot.rarity [starter_loot]", "a chest must carry a rarity"},
+      {"a chest of a missing table", {{"default_save", "/loot/starter_loot/table", Json("welcome")}},
+       "default_save: loot.starter_loot.table [welcome]", "names a missing table"},
+      {"a bank without pearls", {{"default_save", "/bank/pearls", std::nullopt}},
+       "default_save: bank [pearls]", "the bank must hold a balance of every currency"},
+      {"an owned character without a skill", {{"default_save", "/characters/angel/skills/hyper", std::nullopt}},
+       "default_save: characters.angel.skills [hyper]", "the four power skills"},
+      {"an old version", {{"default_save", "/currentVersion", Json("0.0.4")}},
+       "default_save: currentVersion [0.0.4]", "must carry the application's version"},
+      // The language table is complete.
+      {"a text key the data names", {{"localisation", "/localisation/TITLE_ANGEL", std::nullopt}},
+       "CharacterDataModel: characterData.angel.locTitle [TITLE_ANGEL]", "missing from the language table"},
+      {"a text key the code names", {{"localisation", "/localisation/STR_UI_TIMETEXT_HM", std::nullopt}},
+       "code: text key [STR_UI_TIMETEXT_HM]", "missing from the language table"},
+      {"a language without its text", {{"localisation", "/localisation/LVL/Hindi", std::nullopt}},
+       "localisation: localisation.LVL [Hindi]", "no text in Hindi"},
+      {"a text left as its key", {{"localisation", "/localisation/sling_blaster/Turkish", Json("sling_blaster")}},
+       "localisation: localisation.sling_blaster [Turkish]", "the text is its own key"},
+      {"a text that drops its argument", {{"localisation", "/localisation/UI_FREE_GOLD/German", Json("Gratis Gold!")}},
+       "localisation: localisation.UI_FREE_GOLD [German]", "does not show its argument {0}"},
+      {"a translation with other placeholders", {{"localisation", "/localisation/upgradeSkill/Korean", Json("강화 {0}")}},
+       "localisation: localisation.upgradeSkill [Korean]", "uses the placeholders {0}"},
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    DataSet data = Shipped();
+    for (const auto& edit : c.edits) {
+      if (edit.pointer.empty()) {
+        // A whole file: not JSON at all, or gone.
+        if (edit.value) {
+          std::erase_if(data.settings, [&](const auto& a) { return GameDatabase::CutAssetName(a.first) == edit.file; });
+        } else {
+          *Text(data, edit.file) = "{ \"characterData\": ";
+        }
+        continue;
+      }
+      Apply(data, edit);
+    }
+    auto lines = Lines(ValidateDataSet(data));
+    bool found = false;
+    for (const auto& line : lines) {
+      if (line.rfind(c.where, 0) == 0 && line.find(c.says) != std::string::npos) found = true;
+    }
+    EXPECT_TRUE(found) << "expected \"" << c.where << " ... " << c.says << "\" among:\n" << Joined(lines);
+  }
+}
+
+TEST(DataValidator, ReportsEveryFailureAndFailsTheRun) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("pelleron_validator_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  fs::copy(kShipped, dir, fs::copy_options::recursive);
+  {
+    std::ofstream broken(dir / "settings" / "GeneralDataModel.txt", std::ios::trunc);
+    broken << R"({"settings": {"minNumPurchases": {"value": 1}}})";
+  }
+  std::ostringstream out;
+  EXPECT_EQ(RunDataValidator(dir.string(), out), 1);
+  EXPECT_NE(out.str().find("GeneralDataModel: settings [minFirstSessions]: the setting the code reads is missing\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("GeneralDataModel: settings [resultsInterval]: "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(": 2 failures\n"), std::string::npos) << out.str();
+  fs::remove_all(dir);
+
+  std::ostringstream missing;
+  EXPECT_EQ(RunDataValidator((dir / "nowhere").string(), missing), 1);
+  EXPECT_NE(missing.str().find("no bundle folder settings/"), std::string::npos);
+}
+
+TEST(DataValidator, TheProgramChecksTheShippedDataSet) {
+  const char* argv[] = {"pelleron", "--validate-data"};
+  testing::internal::CaptureStdout();
+  int code = Content::RunProgram(2, const_cast<char**>(argv));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("assets/bundles: OK"), std::string::npos) << out;
+}
