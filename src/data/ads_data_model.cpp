@@ -1,7 +1,5 @@
 #include "data/ads_data_model.h"
 
-#include <chrono>
-
 namespace Pelleron {
 
 bool AdsDataModel::ValidateWindow(const RewardData& rule, int& resetTime, int& count, int64_t now) {
@@ -17,11 +15,6 @@ bool AdsDataModel::ValidateWindow(const RewardData& rule, int& resetTime, int& c
     resetTime = static_cast<int>(now + rule.resetTime);
   }
   return true;
-}
-
-int64_t AdsDataModel::NowUtcSeconds() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 const MemberTable<AdsDataModel::PlatformData>& AdsDataModel::PlatformData::Members() {

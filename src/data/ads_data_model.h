@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/utility/epoch.h"
 #include "data/advertisement_settings.h"
 #include "data/shared_data.h"
 
@@ -43,18 +44,16 @@ class AdsDataModel : public BaseAdvertisementSettings {
   // One more view of an advert key against its window ("resetTime", "count" of the user record's
   // entry, changed in place): refused while the window is open and full, else counted, a new window
   // opening once the old one has ended. A window closes 5 seconds before its stored end and is full
-  // up to and including that second. `key` plays no part. Now is the current UTC time.
+  // up to and including that second. `key` plays no part. Now is the Unix time of `Epoch`.
   template <class Window>
   static bool ValidateVideo(const RewardData& rule, std::string_view key, Window& ads) {
-    return ValidateVideo(rule, key, ads, NowUtcSeconds());
+    return ValidateVideo(rule, key, ads, Epoch::Now());
   }
   template <class Window>
   static bool ValidateVideo(const RewardData& rule, std::string_view, Window& ads, int64_t now) {
     return ValidateWindow(rule, ads.resetTime, ads.count, now);
   }
   static bool ValidateWindow(const RewardData& rule, int& resetTime, int& count, int64_t now);
-  // Whole seconds since 1970-01-01 UTC.
-  static int64_t NowUtcSeconds();
 
   static const MemberTable<AdsDataModel>& Members();
 };

@@ -1,6 +1,6 @@
 #include "data/gameplay_data_model.h"
 
-#include "data/data_random.h"
+#include "app/utility/rng.h"
 #include "platform/log.h"
 
 namespace Pelleron {
@@ -20,7 +20,7 @@ const MemberTable<LootData>& LootData::Members() {
 }
 
 int GameplayDataModel::WaveData::randomMeteors() const {
-  return DataRandom::Range(minMeteor, maxMeteor + 1);
+  return Rng::Range(minMeteor, maxMeteor + 1);
 }
 
 const MemberTable<GameplayDataModel::WaveData>& GameplayDataModel::WaveData::Members() {
@@ -81,7 +81,7 @@ std::string GameplayDataModel::RandomLevel() const {
     engine::Log::Error("[GameplayDataModel] RandomLevel: no level is enabled");
     return "";
   }
-  return enabled[static_cast<size_t>(DataRandom::Range(0, static_cast<int>(enabled.size())))]->scene;
+  return enabled[static_cast<size_t>(Rng::Range(0, static_cast<int>(enabled.size())))]->scene;
 }
 
 const MemberTable<GameplayDataModel>& GameplayDataModel::Members() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "data/data_random.h"
+#include "app/utility/rng.h"
 #include "platform/log.h"
 
 namespace Pelleron {
@@ -25,10 +25,10 @@ void SortRolls(GashaDataModel& model) {
 
 }  // namespace
 
-int GashaDataModel::GashaRoll::amount() const { return DataRandom::Range(minAmount, maxAmount); }
+int GashaDataModel::GashaRoll::amount() const { return Rng::Range(minAmount, maxAmount); }
 
 int GashaDataModel::GashaRoll::replacementAmount() const {
-  return DataRandom::Range(replacementMinAmount, replacementMaxAmount);
+  return Rng::Range(replacementMinAmount, replacementMaxAmount);
 }
 
 const MemberTable<GashaDataModel::GashaInfo>& GashaDataModel::GashaInfo::Members() {
@@ -64,7 +64,7 @@ const std::vector<GashaDataModel::GashaRoll>& GashaDataModel::GetRolls(std::stri
 
 const GashaDataModel::GashaRoll* GashaDataModel::Roll(std::string_view typeName) const {
   for (const auto& entry : GetRolls(typeName)) {
-    if (DataRandom::Range(0.0f, kDrawTop) <= entry.chance) return &entry;
+    if (Rng::Range(0.0f, kDrawTop) <= entry.chance) return &entry;
   }
   return nullptr;
 }

@@ -7,6 +7,13 @@
 namespace Pelleron {
 
 bool LoadSettingsBundle(GameDatabase& db, const std::string& bundle) {
+  // Assets are listed and read only from a live bundle: hold a reference while reading.
+  const bool loadedHere = !Core::BundleManager::IsBundleLoaded(bundle);
+  if (loadedHere && !Core::BundleManager::LoadBundle(bundle)) {
+    engine::Log::Error("[GameDatabase] Could not load the bundle \"" + bundle + "\"");
+    db.Resolve();
+    return false;
+  }
   bool ok = true;
   for (const std::string& asset : Core::BundleManager::GetAllAssetNames(bundle)) {
     std::string name = GameDatabase::CutAssetName(asset);
@@ -18,6 +25,7 @@ bool LoadSettingsBundle(GameDatabase& db, const std::string& bundle) {
     }
     ok = db.Load(name, text->text()) && ok;
   }
+  if (loadedHere) Core::BundleManager::UnloadBundle(bundle, true);
   db.Resolve();
   return ok;
 }

@@ -12,6 +12,9 @@
 #include "content/program.h"
 #include "data/data_validator.h"
 #include "data/game_database.h"
+#include "framework/bundle_manager.h"
+#include "platform/assets.h"
+#include "platform/testing/harness.h"
 
 using namespace Pelleron;
 using Json = nlohmann::ordered_json;
@@ -285,6 +288,27 @@ TEST(DataValidator, ReportsEveryFailureAndFailsTheRun) {
   std::ostringstream missing;
   EXPECT_EQ(RunDataValidator((dir / "nowhere").string(), missing), 1);
   EXPECT_NE(missing.str().find("no bundle folder settings/"), std::string::npos);
+}
+
+// What the build packed is what the game reads: the same data set passes from the bundles.
+TEST(DataValidator, ThePackedBundlesPass) {
+  engine::testing::Harness harness;
+  Core::BundleManager::RegisterLocalBundles();
+  if (!Core::BundleManager::GetBundle("settings")) GTEST_SKIP() << "the build packed no settings bundle";
+  DataSet data;
+  auto text = [](const std::string& bundle, const std::string& name) -> std::optional<std::string> {
+    auto* asset = Core::BundleManager::LoadAsset<engine::TextAsset>(bundle, name);
+    return asset ? std::optional<std::string>(asset->text()) : std::nullopt;
+  };
+  for (const char* bundle : {"settings", "localisation", "shared"}) ASSERT_TRUE(Core::BundleManager::LoadBundle(bundle));
+  for (const auto& name : Core::BundleManager::GetAllAssetNames("settings")) {
+    data.settings.emplace_back(name, *text("settings", GameDatabase::CutAssetName(name)));
+  }
+  data.localisation = text("localisation", "localisation");
+  data.defaultSave = text("shared", "default_save");
+  EXPECT_EQ(data.settings.size(), 16u);
+  auto failures = ValidateDataSet(data);
+  EXPECT_TRUE(failures.empty()) << Joined(Lines(failures));
 }
 
 TEST(DataValidator, TheProgramChecksTheShippedDataSet) {

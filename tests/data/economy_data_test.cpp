@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/data_random.h"
+#include "app/utility/rng.h"
+#include "app/utility/epoch.h"
 #include "data/game_database.h"
 #include "platform/log.h"
 
@@ -35,7 +36,7 @@ TEST(GashaData, AmountsDrawFromMinUpToButNotIncludingMax) {
     std::set<int> expected;
   };
   const Case cases[] = {{1, 1, {1}}, {1, 3, {1, 2}}, {5, 6, {5}}, {0, 4, {0, 1, 2, 3}}};
-  DataRandom::Seed(5);
+  Rng::Seed(5);
   for (const auto& c : cases) {
     auto gasha = Gasha("[" + Entry("bank_gold", 100, c.lo, c.hi) + "]");
     std::set<int> amounts, replacements;
@@ -53,7 +54,7 @@ TEST(GashaData, TablesAreTriedRarestFirstWithADrawEach) {
   auto gasha = Gasha("[" + Entry("common", 50) + "," + Entry("rare", 10) + "]");
   ASSERT_EQ(gasha.standardRolls[0].reward, "common");
   ASSERT_EQ(gasha.standardRollsSorted[0].reward, "rare");
-  DataRandom::Seed(1234);
+  Rng::Seed(1234);
   int rare = 0, common = 0, none = 0;
   const int draws = 40000;
   for (int i = 0; i < draws; ++i) {
@@ -82,16 +83,16 @@ TEST(GashaData, DrawsRepeatUnderTheSameSeed) {
     }
     return out;
   };
-  DataRandom::Seed(99);
+  Rng::Seed(99);
   auto first = sequence();
-  DataRandom::Seed(99);
+  Rng::Seed(99);
   EXPECT_EQ(sequence(), first);
 }
 
 TEST(GashaData, AnEntryOf9999OrMoreWinsWhenReached) {
   for (float chance : {99.99f, 100.0f}) {
     auto gasha = Gasha("[" + Entry("sure", chance) + "]");
-    DataRandom::Seed(8);
+    Rng::Seed(8);
     int won = 0;
     for (int i = 0; i < 2000; ++i) won += gasha.Roll("standard") != nullptr;
     EXPECT_EQ(won, 2000) << chance;
@@ -124,14 +125,14 @@ TEST(GashaData, ADrawThatCanNeverWinGivesUp) {
 
   // A chance of 0 wins only on a draw of exactly 0: the draws stop at their bound.
   auto almostNever = Gasha("[" + Entry("rarely", 0) + "]");
-  DataRandom::Seed(2);
+  Rng::Seed(2);
   log.Clear();
   EXPECT_EQ(almostNever.Draw("standard"), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                            "gave no entry in " + std::to_string(GashaDataModel::kMaxDrawTries) + " draws"));
 
   auto usual = Gasha("[" + Entry("rare", 5) + "," + Entry("common", 20) + "]");
-  DataRandom::Seed(4);
+  Rng::Seed(4);
   for (int i = 0; i < 100; ++i) EXPECT_NE(usual.Draw("standard"), nullptr);
 }
 
@@ -178,10 +179,13 @@ TEST(AdsData, AWindowNotYetOpenedAlwaysOpensANewOne) {
   EXPECT_TRUE(AdsDataModel::ValidateVideo(rule, "", ads, 1000));
   EXPECT_EQ(ads.count, 1);
   EXPECT_EQ(ads.resetTime, 1600);
-  // The form without a time reads the clock.
+  // The form without a time reads the game's clock.
+  Epoch::SetClock([] { return int64_t{1700000000}; });
   ads = {};
   EXPECT_TRUE(AdsDataModel::ValidateVideo(rule, "", ads));
-  EXPECT_NEAR(ads.resetTime, AdsDataModel::NowUtcSeconds() + 600, 2);
+  EXPECT_EQ(ads.resetTime, 1700000600);
+  EXPECT_TRUE(AdsDataModel::ValidateVideo(rule, "", ads) == false);
+  Epoch::SetClock(nullptr);
 }
 
 TEST(RewardData, FindTakesTheFirstRecordOfTypeAndKey) {

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "data/data_random.h"
+#include "app/utility/rng.h"
 #include "data/gameplay_data_model.h"
 #include "platform/log.h"
 
@@ -13,7 +13,7 @@ using namespace Pelleron;
 TEST(GameplayData, RandomLevelDrawsOnlyEnabledLevelsEvenly) {
   auto model = ParseJson<GameplayDataModel>(R"({"levels": [
       {"scene": "A", "enabled": true}, {"scene": "B", "enabled": false}, {"scene": "C", "enabled": true}]})");
-  DataRandom::Seed(11);
+  Rng::Seed(11);
   std::map<std::string, int> seen;
   const int draws = 4000;
   for (int i = 0; i < draws; ++i) ++seen[model.RandomLevel()];
@@ -38,7 +38,7 @@ TEST(GameplayData, WaveSetPeriodAndMeteorCount) {
   EXPECT_FLOAT_EQ(model.waveSet[0].duration(), 9.0f);
   EXPECT_EQ(model.waveSet[0].difficulty, MeteorDifficulty::Hard);
   EXPECT_EQ(model.waveSet[1].difficulty, MeteorDifficulty::VeryHard);
-  DataRandom::Seed(3);
+  Rng::Seed(3);
   std::set<int> counts;
   for (int i = 0; i < 300; ++i) counts.insert(model.waveSet[0].randomMeteors());
   EXPECT_EQ(counts, (std::set<int>{2, 3, 4}));
