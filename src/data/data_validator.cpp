@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "data/game_database.h"
 #include "data/game_language.h"
 #include "data/localisation_data.h"
+#include "framework/crc32.h"
 #include "platform/application.h"
 #include "platform/log.h"
 
@@ -843,8 +845,13 @@ class Checker {
     for (const auto& entry : EnumEntries(GameLanguage{})) {
       if (entry.value != GameLanguage::None) languages.emplace_back(entry.name);
     }
+    // The tables are keyed by the CRC-32 of the text key: of two keys with one CRC-32 the later
+    // one's texts are dropped and it shows the earlier one's.
+    std::map<uint32_t, std::string> crcs;
     for (const auto& [key, texts] : table.localisation) {
       if (!texts.is_object()) Fail(file, "localisation." + key, key, "a key holds an object of texts by language");
+      auto [at, fresh] = crcs.emplace(Core::Crc32::Crc(key), key);
+      if (!fresh) Fail(file, "localisation." + key, at->second, "has the CRC-32 of the earlier key, so its texts are dropped");
     }
     CollectTextKeys();
     std::set<std::string> seen;

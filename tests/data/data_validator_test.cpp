@@ -239,6 +239,10 @@ TEST(DataValidator, EachBrokenFixtureFailsWithItsMessage) {
        "localisation: localisation.sling_blaster [Turkish]", "the text is its own key"},
       {"a text that drops its argument", {{"localisation", "/localisation/UI_FREE_GOLD/German", Json("Gratis Gold!")}},
        "localisation: localisation.UI_FREE_GOLD [German]", "does not show its argument {0}"},
+      {"two keys with one CRC-32",
+       {{"localisation", "/localisation/plumless", Json::parse(R"({"English": "Plumless"})")},
+        {"localisation", "/localisation/buckeroo", Json::parse(R"({"English": "Buckeroo"})")}},
+       "localisation: localisation.buckeroo [plumless]", "has the CRC-32 of the earlier key"},
       {"a translation with other placeholders", {{"localisation", "/localisation/upgradeSkill/Korean", Json("강화 {0}")}},
        "localisation: localisation.upgradeSkill [Korean]", "uses the placeholders {0}"},
   };
