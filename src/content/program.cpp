@@ -156,7 +156,7 @@ int RunProgram(int argc, char** argv) {
   engine::Log::Info("ran " + std::to_string(frames) + " frames, " +
                     std::to_string(engine::Time::realtimeSinceStartup()) + " s of game time");
   engine::Log::SetSink(nullptr);
-  return 0;
+  return engine::Application::exitCode();
 }
 
 }  // namespace Pelleron::Content

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "framework/enum_name.h"
 #include "platform/analytics_sdk.h"
@@ -22,36 +21,6 @@ constexpr auto EnumEntries(DeviceMonitor::SceneNameHelper) {
 }
 
 namespace {
-
-// Puts args[n] in every "{n}" of the text; other braces stay as they are.
-std::string Fill(const std::string& text, const std::vector<std::string>& args) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{') {
-      size_t close = text.find('}', i);
-      if (close != std::string::npos && close > i + 1) {
-        std::string digits = text.substr(i + 1, close - i - 1);
-        if (std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
-          size_t index = std::stoul(digits);
-          if (index < args.size()) {
-            out += args[index];
-            i = close;
-            continue;
-          }
-        }
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-// Seven significant digits, the runtime's default text of a float.
-std::string FloatText(float value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-  return buffer;
-}
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -76,10 +45,10 @@ void DeviceMonitor::Init() {
   });
 }
 
-void DeviceMonitor::Log(const std::string& key, const std::string& msg, const std::vector<std::string>& args) {
+void DeviceMonitor::Log(const std::string& key, const std::string& msg, const std::vector<FormatArg>& args) {
   if (!Running) return;
   std::string line = "MONITOR_" + key;
-  if (!msg.empty()) line += ": " + Fill(msg, args);
+  if (!msg.empty()) line += ": " + Format(msg, args);
   engine::CrashReporter::Log(line);
 }
 
@@ -113,7 +82,7 @@ void DeviceMonitor::StopRecord(const std::string& recordId) {
   StopTracker(record->totalKey);
   StopMonitor(recordId);
   float elapsed = static_cast<float>(engine::Time::realtimeSinceStartup()) - startTime;
-  Log("RECORD_STOP", "Current [{0}] Duration [{1}] seconds", {recordId, FloatText(elapsed)});
+  Log("RECORD_STOP", "Current [{0}] Duration [{1}] seconds", {recordId, elapsed});
 }
 
 void DeviceMonitor::SetKey(const std::string& key, const std::string& value) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/singleton.h"
+#include "framework/text_format.h"
 
 namespace engine {
 class PerformanceTrace;
@@ -34,7 +35,7 @@ class DeviceMonitor : public Singleton<DeviceMonitor> {
   void Init() override;
 
   // "MONITOR_" + key, then ": " and the message with the arguments in its {0}, {1}... places.
-  void Log(const std::string& key, const std::string& msg = "", const std::vector<std::string>& args = {});
+  void Log(const std::string& key, const std::string& msg = "", const std::vector<FormatArg>& args = {});
 
   void StartRecord(const std::string& recordId);
   void StartRecord(const std::string& current, const std::string& target, const std::string& eventType = "");

@@ -17,6 +17,7 @@ struct AppState {
   std::atomic<int> frameRate{-1};
   std::atomic<SystemLanguage> language{SystemLanguage::English};
   std::atomic<bool> quitRequested{false};
+  std::atomic<int> exitCode{0};
   std::atomic<bool> paused{false};
   std::atomic<bool> focused{true};
   std::atomic<bool> quitting{false};
@@ -56,6 +57,11 @@ void Application::SetTargetFrameRate(int r) { State().frameRate = r; }
 SystemLanguage Application::systemLanguage() { return State().language; }
 void Application::SetSystemLanguage(SystemLanguage l) { State().language = l; }
 void Application::Quit() { State().quitRequested = true; }
+void Application::Quit(int exitCode) {
+  State().exitCode = exitCode;
+  State().quitRequested = true;
+}
+int Application::exitCode() { return State().exitCode; }
 bool Application::quitRequested() { return State().quitRequested; }
 bool Application::isPaused() { return State().paused; }
 bool Application::isFocused() { return State().focused; }
@@ -74,6 +80,7 @@ void Application::Reset() {
   State().frameRate = -1;
   State().language = SystemLanguage::English;
   State().quitRequested = false;
+  State().exitCode = 0;
   State().paused = false;
   State().focused = true;
   State().quitting = false;

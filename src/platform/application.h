@@ -32,7 +32,10 @@ class Application {
 
   // Quit is a request the host loop observes; the quit hooks run when the host honours it.
   static void Quit();
+  // A quit for a reason the process's exit status reports (0: a normal quit).
+  static void Quit(int exitCode);
   static bool quitRequested();
+  static int exitCode();
 
   static bool isPaused();
   static bool isFocused();
