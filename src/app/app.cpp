@@ -141,11 +141,7 @@ void App::StopForBadData(const std::string& what) {
 bool App::LoadDefaultSettings() {
   if (m_DefaultLoaded) return true;
 
-  if (!BundleManager::IsBundleLoaded(kSettingsBundle)) {
-    StopForBadData("The data bundle \"settings\" is not loaded");
-    return false;
-  }
-  // Each refused file has its own error line, naming it.
+  // Each refused file (or a bundle that cannot load) has its own error line, naming it.
   if (!LoadSettingsBundle(*GameDB, kSettingsBundle)) {
     StopForBadData("A data file of bundle \"settings\" failed to load");
     return false;

@@ -223,7 +223,7 @@ TEST(AppData, AFileThatFailsToLoadStopsTheProgramWithAnError) {
 TEST_F(AppTest, WithoutTheSettingsBundleTheProgramStops) {
   App* app = App::Instance();
   EXPECT_FALSE(app->LoadDefaultSettings());
-  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "\"settings\" is not loaded"));
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "Could not load the bundle \"settings\""));
   EXPECT_EQ(engine::Application::exitCode(), 1);
 }
 
