@@ -7,61 +7,35 @@
 namespace request_test {
 namespace {
 
-struct CharacterCase {
-  const char* name;
-  std::function<void(UserDataModel&)> setup;  // changes to the fixture record
-  const char* characterId;
-  const char* skinId;
-  // The patch of a success (a JSON object), or the reason of the refusal.
-  const char* expect;
-  bool found = true;  // false: there is no record
-};
-
 class CharacterRulesTest : public ::testing::Test {
  protected:
   GameDatabase db = FixtureDatabase();
-
-  template <class Run>
-  void RunTable(const std::vector<CharacterCase>& cases, Run run) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      UserDataModel record = FixtureRecord();
-      if (c.setup) c.setup(record);
-      RuleOutcome outcome = run(c.found ? Finds(record) : FindsNothing(), c);
-      if (c.expect[0] != '{') {
-        EXPECT_EQ(outcome.refusal, c.expect);
-        continue;
-      }
-      ASSERT_TRUE(outcome.done()) << outcome.refusal;
-      EXPECT_EQ(outcome.patch, Json::parse(c.expect)) << outcome.patch.dump();
-    }
-  }
 };
 
 TEST_F(CharacterRulesTest, UnlockChecksInOrderAndPatchesTheNewCharacterAndThePearls) {
   auto pearls = [](int n) { return [n](UserDataModel& u) { u.bank.at("pearls") = n; }; };
-  RunTable(
+  RunRuleTable(
       {
-          {"a character the data lacks", nullptr, "nobody", "", "no such character"},
-          {"a character not enabled", nullptr, "off", "", "the character is not enabled"},
-          {"a character without a weapon", nullptr, "bare", "", "the character has no weapon"},
-          {"no record", nullptr, "c2", "", "no user record", false},
-          {"owned already", nullptr, "c1", "", "the character is owned already"},
-          {"a price of 0", nullptr, "free", "", "the price cannot be paid"},
-          {"one pearl short", pearls(149), "c2", "", "the price cannot be paid"},
-          {"a bank without pearls", [](UserDataModel& u) { u.bank.Remove("pearls"); }, "c2", "",
+          {"a character the data lacks", nullptr, {"nobody", ""}, "no such character"},
+          {"a character not enabled", nullptr, {"off", ""}, "the character is not enabled"},
+          {"a character without a weapon", nullptr, {"bare", ""}, "the character has no weapon"},
+          {"no record", nullptr, {"c2", ""}, "no user record", "[]", false},
+          {"owned already", nullptr, {"c1", ""}, "the character is owned already"},
+          {"a price of 0", nullptr, {"free", ""}, "the price cannot be paid"},
+          {"one pearl short", pearls(149), {"c2", ""}, "the price cannot be paid"},
+          {"a bank without pearls", [](UserDataModel& u) { u.bank.Remove("pearls"); }, {"c2", ""},
            "the price cannot be paid"},
-          {"more than the price", nullptr, "c2", "",
+          {"more than the price", nullptr, {"c2", ""},
            R"({"characters": {"c2": {"level": 0, "points": 0,
                "skills": {"w2": 0, "doubleUp": 0, "dualShot": 0, "hyper": 0, "magnetUp": 0}, "slots": {}}},
                "bank": {"pearls": 50}})"},
-          {"exactly the price leaves 0", pearls(150), "c2", "",
+          {"exactly the price leaves 0", pearls(150), {"c2", ""},
            R"({"characters": {"c2": {"level": 0, "points": 0,
                "skills": {"w2": 0, "doubleUp": 0, "dualShot": 0, "hyper": 0, "magnetUp": 0}, "slots": {}}},
                "bank": {"pearls": 0}})"},
       },
-      [&](const UserLookup& find, const CharacterCase& c) {
-        return CharacterRules::Unlock(*db.characterData, find, c.characterId);
+      [&](const UserLookup& find, const std::vector<std::string>& a) {
+        return CharacterRules::Unlock(*db.characterData, find, a[0]);
       });
 }
 
@@ -82,50 +56,50 @@ TEST_F(CharacterRulesTest, ChangeChecksInOrderAndPatchesThePlayerAndTheCharacter
     u.characters.Set("c2", CharacterInfo());
     u.skins.Set("s2", 0);
   };
-  RunTable(
+  RunRuleTable(
       {
-          {"a character the data lacks", nullptr, "nobody", "", "no such character"},
-          {"a skin the data lacks", nullptr, "c1", "nope", "no such skin"},
-          {"no record", nullptr, "c1", "", "no user record", false},
-          {"a character not owned", nullptr, "c2", "", "the character is not owned"},
-          {"a skin not owned", nullptr, "c1", "s2", "the skin is not owned"},
-          {"no skin clears it", nullptr, "c1", "",
+          {"a character the data lacks", nullptr, {"nobody", ""}, "no such character"},
+          {"a skin the data lacks", nullptr, {"c1", "nope"}, "no such skin"},
+          {"no record", nullptr, {"c1", ""}, "no user record", "[]", false},
+          {"a character not owned", nullptr, {"c2", ""}, "the character is not owned"},
+          {"a skin not owned", nullptr, {"c1", "s2"}, "the skin is not owned"},
+          {"no skin clears it", nullptr, {"c1", ""},
            R"({"player": {"character": "c1"}, "characters": {"c1": {"level": 1, "points": 0, "skin": "",
                "skills": {"w1": 0, "doubleUp": 0, "dualShot": 0, "hyper": 0, "magnetUp": 0}, "slots": {}}}})"},
-          {"an owned skin of another character", ownsC2AndS2, "c1", "s2",
+          {"an owned skin of another character", ownsC2AndS2, {"c1", "s2"},
            R"({"player": {"character": "c1"}, "characters": {"c1": {"level": 1, "points": 0, "skin": "s2",
                "skills": {"w1": 0, "doubleUp": 0, "dualShot": 0, "hyper": 0, "magnetUp": 0}, "slots": {}}}})"},
-          {"another owned character", ownsC2AndS2, "c2", "s2",
+          {"another owned character", ownsC2AndS2, {"c2", "s2"},
            R"({"player": {"character": "c2"}, "characters": {"c2": {"level": 0, "points": 0, "skin": "s2",
                "skills": {}, "slots": {}}}})"},
       },
-      [&](const UserLookup& find, const CharacterCase& c) {
-        return CharacterRules::Change(*db.characterData, *db.skinData, find, c.characterId, c.skinId);
+      [&](const UserLookup& find, const std::vector<std::string>& a) {
+        return CharacterRules::Change(*db.characterData, *db.skinData, find, a[0], a[1]);
       });
 }
 
 TEST_F(CharacterRulesTest, BuySkinChecksInOrderAndPatchesThePearlsAndTheSkin) {
   auto ownsC2 = [](UserDataModel& u) { u.characters.Set("c2", CharacterInfo()); };
-  RunTable(
+  RunRuleTable(
       {
-          {"a character the data lacks", nullptr, "nobody", "s1", "no such character"},
-          {"no skin id", nullptr, "c1", "", "no such skin"},
-          {"a skin the data lacks", nullptr, "c1", "nope", "no such skin"},
-          {"no record", nullptr, "c1", "s0", "no user record", false},
-          {"a character not owned", nullptr, "c2", "s2", "the character is not owned"},
-          {"a skin owned already", nullptr, "c1", "s1", "the skin is owned already"},
-          {"a skin of another character", ownsC2, "c1", "s2", "the skin belongs to another character"},
-          {"a price of 0", nullptr, "c1", "s0", "the price cannot be paid"},
+          {"a character the data lacks", nullptr, {"nobody", "s1"}, "no such character"},
+          {"no skin id", nullptr, {"c1", ""}, "no such skin"},
+          {"a skin the data lacks", nullptr, {"c1", "nope"}, "no such skin"},
+          {"no record", nullptr, {"c1", "s0"}, "no user record", "[]", false},
+          {"a character not owned", nullptr, {"c2", "s2"}, "the character is not owned"},
+          {"a skin owned already", nullptr, {"c1", "s1"}, "the skin is owned already"},
+          {"a skin of another character", ownsC2, {"c1", "s2"}, "the skin belongs to another character"},
+          {"a price of 0", nullptr, {"c1", "s0"}, "the price cannot be paid"},
           {"one pearl short",
            [](UserDataModel& u) {
              u.characters.Set("c2", CharacterInfo());
              u.bank.at("pearls") = 29;
            },
-           "c2", "s2", "the price cannot be paid"},
-          {"bought, not worn", ownsC2, "c2", "s2", R"({"bank": {"pearls": 170}, "skins": {"s2": 0}})"},
+           {"c2", "s2"}, "the price cannot be paid"},
+          {"bought, not worn", ownsC2, {"c2", "s2"}, R"({"bank": {"pearls": 170}, "skins": {"s2": 0}})"},
       },
-      [&](const UserLookup& find, const CharacterCase& c) {
-        return CharacterRules::BuySkin(*db.characterData, *db.skinData, find, c.characterId, c.skinId);
+      [&](const UserLookup& find, const std::vector<std::string>& a) {
+        return CharacterRules::BuySkin(*db.characterData, *db.skinData, find, a[0], a[1]);
       });
 }
 
