@@ -44,8 +44,7 @@ RuleOutcome CharacterRules::Unlock(const CharacterDataModel& characters, const U
 }
 
 RuleOutcome CharacterRules::Change(const CharacterDataModel& characters, const SkinsDataModel& skins,
-                                   const UserLookup& findUser, std::string_view characterId,
-                                   std::string_view skinId) {
+                                   const UserLookup& findUser, std::string_view characterId, std::string_view skinId) {
   if (!FindCharacter(characters, characterId)) return RuleOutcome::Refused("no such character");
   if (!skinId.empty() && !FindSkin(skins, skinId)) return RuleOutcome::Refused("no such skin");
 
@@ -65,8 +64,7 @@ RuleOutcome CharacterRules::Change(const CharacterDataModel& characters, const S
 }
 
 RuleOutcome CharacterRules::BuySkin(const CharacterDataModel& characters, const SkinsDataModel& skins,
-                                    const UserLookup& findUser, std::string_view characterId,
-                                    std::string_view skinId) {
+                                    const UserLookup& findUser, std::string_view characterId, std::string_view skinId) {
   if (!FindCharacter(characters, characterId)) return RuleOutcome::Refused("no such character");
   const auto* skin = skinId.empty() ? nullptr : FindSkin(skins, skinId);
   if (!skin) return RuleOutcome::Refused("no such skin");

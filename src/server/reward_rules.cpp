@@ -48,9 +48,8 @@ RuleOutcome AdRules::ClaimReward(const AdsDataModel& ads, const RewardDataModel&
   return outcome;
 }
 
-RuleOutcome OnChainRules::Collect(const OnChainDataModel& onChain, const UserLookup& findUser,
-                                  std::string_view userId, const std::vector<std::string>& keys,
-                                  const RewardApplier& apply) {
+RuleOutcome OnChainRules::Collect(const OnChainDataModel& onChain, const UserLookup& findUser, std::string_view userId,
+                                  const std::vector<std::string>& keys, const RewardApplier& apply) {
   std::vector<std::string> kept;
   for (const auto& key : keys) {
     if (onChain.achievements.ContainsKey(key) && std::find(kept.begin(), kept.end(), key) == kept.end()) {
@@ -77,8 +76,8 @@ RuleOutcome OnChainRules::Collect(const OnChainDataModel& onChain, const UserLoo
   return outcome;
 }
 
-RuleOutcome IAPRules::ClaimPack(const VaultDataModel& vault, const RewardDataModel& rewards,
-                                const UserLookup& findUser, std::string_view productId, const RewardApplier& apply) {
+RuleOutcome IAPRules::ClaimPack(const VaultDataModel& vault, const RewardDataModel& rewards, const UserLookup& findUser,
+                                std::string_view productId, const RewardApplier& apply) {
   const VaultDataModel::StoreItem* pack = vault.iaps.Find(productId);
   if (!pack) return RuleOutcome::Refused("no such store pack");
   if (!rewards.rewards.ContainsKey(pack->reward)) return RuleOutcome::Refused("no such reward");

@@ -19,8 +19,8 @@ namespace Pelleron {
 struct GashaRules {
   // One paid gasha request's draws (GashaServer.GashaRoll) on the working record, the patch and the
   // list; false when the draws cannot all be granted, a table that yields nothing included.
-  using Draws = std::function<bool(const GashaType& type, UserDataModel& userData, Json& set,
-                                  Core::PairIntList& rewardItems)>;
+  using Draws =
+      std::function<bool(const GashaType& type, UserDataModel& userData, Json& set, Core::PairIntList& rewardItems)>;
 
   // The price is taken in pearls (whatever the cost type shows) and written into the patch before
   // the draws, so pearls drawn add to the balance after the price. A draw that fails refuses the
@@ -47,8 +47,8 @@ struct OnChainRules {
 struct IAPRules {
   // The reward of a store pack, and one more counted purchase. No store is connected: the pack is
   // granted on the request alone.
-  static RuleOutcome ClaimPack(const VaultDataModel& vault, const RewardDataModel& rewards,
-                               const UserLookup& findUser, std::string_view productId, const RewardApplier& apply);
+  static RuleOutcome ClaimPack(const VaultDataModel& vault, const RewardDataModel& rewards, const UserLookup& findUser,
+                               std::string_view productId, const RewardApplier& apply);
 };
 
 }  // namespace Pelleron

@@ -7,8 +7,8 @@
 
 namespace Pelleron {
 
-bool SessionRules::RewardGold(int amount, UserDataModel& runtimeUser, Json& setUser,
-                              Core::PairIntList& rewardItems, const RewardApplier& apply) {
+bool SessionRules::RewardGold(int amount, UserDataModel& runtimeUser, Json& setUser, Core::PairIntList& rewardItems,
+                              const RewardApplier& apply) {
   if (amount <= 0) return false;
   return apply(Currency::Gold.ToReward(), amount, runtimeUser, setUser, rewardItems);
 }

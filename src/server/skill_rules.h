@@ -34,8 +34,8 @@ struct SkillRules {
                                       const CharacterDataModel::Character& characterData, UserDataModel& user,
                                       std::string_view skillId);
   static std::string Can_UpgradeSkillNormal(const Models& models, const CharacterInfo& characterInfo,
-                                            const CharacterDataModel::Character& characterData,
-                                            UserDataModel& user, std::string_view skillId);
+                                            const CharacterDataModel::Character& characterData, UserDataModel& user,
+                                            std::string_view skillId);
 
   static RuleOutcome UpgradeSkill(const CharacterDataModel& characters, const Models& models,
                                   const OrderedDictionary<UpgradeRule>& setupFuncs, const UserLookup& findUser,

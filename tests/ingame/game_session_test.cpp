@@ -52,8 +52,8 @@ TEST(GameSession, TravelsAsBsonUnderItsMemberNamesInOrder) {
   std::vector<std::string> keys;
   for (auto it = doc.begin(); it != doc.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"characterId", "characterLevel", "characterPoints", "kills", "bossKills",
-                                             "killScore", "killExp", "gold", "distance", "distanceScore",
-                                             "totalScore", "tutorialMode", "dirty", "droppedLoot"}));
+                                            "killScore", "killExp", "gold", "distance", "distanceScore", "totalScore",
+                                            "tutorialMode", "dirty", "droppedLoot"}));
 
   GameSession back = *ProjectUtility::ReadBson<GameSession>(bson);
   EXPECT_EQ(back.characterId, "c1");

@@ -34,7 +34,8 @@ TEST(ItemRules, EquipChecksInOrderAndReplacesWhateverTheSlotHeld) {
              u.items.Set("shield", ItemInfo());
              u.characters.at("c1").SetSlot("armour", "shield");
            },
-           {"axe", "c1"}, axeAndShield.c_str()},
+           {"axe", "c1"},
+           axeAndShield.c_str()},
       },
       [&](const UserLookup& find, const std::vector<std::string>& a) {
         return ItemRules::Equip(*db.itemData, find, a[0], a[1]);
@@ -51,7 +52,9 @@ TEST(ItemRules, UnequipChecksInOrderAndLeavesTheSlotEmpty) {
           {"an item not enabled", C1Holds("accessory", "ring"), {"ring", "c1"}, "no such item, or not enabled"},
           {"no record", C1Holds("weapon", "sword"), {"sword", "c1"}, "no user record", "[]", false},
           {"a character not owned", nullptr, {"sword", "c2"}, "the character or the item is not owned"},
-          {"an item not owned", C1Holds("armour", "shield"), {"shield", "c1"},
+          {"an item not owned",
+           C1Holds("armour", "shield"),
+           {"shield", "c1"},
            "the character or the item is not owned"},
           {"a slot never set", nullptr, {"sword", "c1"}, "the slot does not hold the item"},
           {"a slot holding another item", C1Holds("weapon", "axe"), {"sword", "c1"}, "the slot does not hold the item"},

@@ -10,11 +10,11 @@
 //
 // The record: user "u1" with 500 gold and 200 pearls, c1 at level 1 with every skill at 0 and
 // skin s1, and the items sword, axe (level 1) and ring.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "data/game_database.h"
 #include "data/json_token_update.h"
