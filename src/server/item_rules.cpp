@@ -7,25 +7,30 @@ namespace Pelleron {
 
 namespace {
 
-const ItemData* FindEnabledItem(const ItemsDataModel& items, std::string_view id) {
-  const auto* record = items.itemData.Find(id);
-  return record && *record && (*record)->enabled ? record->get() : nullptr;
+// The checks both equipment requests make first: the item is in the data and enabled, the record is
+// found, and it owns the character and the item. `item` is set when they pass.
+RuleOutcome CheckOwned(const ItemsDataModel& items, const UserLookup& findUser, std::string_view itemId,
+                       std::string_view characterId, const ItemData*& item) {
+  const auto* record = items.itemData.Find(itemId);
+  if (!record || !*record || !(*record)->enabled) return RuleOutcome::Refused("no such item, or not enabled");
+  RuleOutcome outcome;
+  outcome.record = findUser();
+  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  if (!outcome.record->GetCharacter(characterId) || !outcome.record->HasItem(itemId)) {
+    return RuleOutcome::Refused("the character or the item is not owned");
+  }
+  item = record->get();
+  return outcome;
 }
 
 }  // namespace
 
 RuleOutcome ItemRules::Equip(const ItemsDataModel& items, const UserLookup& findUser, std::string_view itemId,
                              std::string_view characterId) {
-  const ItemData* item = FindEnabledItem(items, itemId);
-  if (!item) return RuleOutcome::Refused("no such item, or not enabled");
-
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
-  UserDataModel& user = *outcome.record;
-  CharacterInfo* character = user.GetCharacter(characterId);
-  if (!character || !user.HasItem(itemId)) return RuleOutcome::Refused("the character or the item is not owned");
-
+  const ItemData* item = nullptr;
+  RuleOutcome outcome = CheckOwned(items, findUser, itemId, characterId, item);
+  if (!outcome.done()) return outcome;
+  CharacterInfo* character = outcome.record->GetCharacter(characterId);
   character->SetSlot(item->type, std::string(itemId));
   Rules::PatchCharacter(outcome.patch, characterId, *character);
   return outcome;
@@ -33,18 +38,12 @@ RuleOutcome ItemRules::Equip(const ItemsDataModel& items, const UserLookup& find
 
 RuleOutcome ItemRules::Unequip(const ItemsDataModel& items, const UserLookup& findUser, std::string_view itemId,
                                std::string_view characterId) {
-  const ItemData* item = FindEnabledItem(items, itemId);
-  if (!item) return RuleOutcome::Refused("no such item, or not enabled");
-
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
-  UserDataModel& user = *outcome.record;
-  CharacterInfo* character = user.GetCharacter(characterId);
-  if (!character || !user.HasItem(itemId)) return RuleOutcome::Refused("the character or the item is not owned");
+  const ItemData* item = nullptr;
+  RuleOutcome outcome = CheckOwned(items, findUser, itemId, characterId, item);
+  if (!outcome.done()) return outcome;
+  CharacterInfo* character = outcome.record->GetCharacter(characterId);
   const std::string* held = character->slots.Find(item->type);
   if (!held || *held != itemId) return RuleOutcome::Refused("the slot does not hold the item");
-
   character->SetSlot(item->type, "");
   Rules::PatchCharacter(outcome.patch, characterId, *character);
   return outcome;
