@@ -12,7 +12,6 @@ namespace Pelleron {
 
 // The names are the language members of the language table and the stored "UserLanguage" values.
 enum class GameLanguage {
-  None = -1,
   English = 0,
   French,
   Italian,
@@ -27,12 +26,12 @@ enum class GameLanguage {
   Turkish,
   ChineseTraditional,
   ChineseSimplified,
+  None,
   Hindi,
 };
 
 constexpr auto EnumEntries(GameLanguage) {
   return std::to_array<Core::EnumEntry<GameLanguage>>({
-      {GameLanguage::None, "None"},
       {GameLanguage::English, "English"},
       {GameLanguage::French, "French"},
       {GameLanguage::Italian, "Italian"},
@@ -47,6 +46,7 @@ constexpr auto EnumEntries(GameLanguage) {
       {GameLanguage::Turkish, "Turkish"},
       {GameLanguage::ChineseTraditional, "ChineseTraditional"},
       {GameLanguage::ChineseSimplified, "ChineseSimplified"},
+      {GameLanguage::None, "None"},
       {GameLanguage::Hindi, "Hindi"},
   });
 }

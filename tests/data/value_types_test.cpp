@@ -249,3 +249,17 @@ TEST(ColorConverter, ReadsComponentTexts) {
   EXPECT_NE(Message([] { ColorConverter::ReadColor(Json("[1,x,3]")); }), "");
   EXPECT_EQ(ColorConverter::WriteColor({1, 0.5f, 0.125f, 1}), "[1,0.5,0.12,1]");
 }
+
+// Stored settings and the language screen's order rely on these numbers.
+TEST(GameLanguage, NumbersAndNamesInValueOrder) {
+  EXPECT_EQ(static_cast<int>(GameLanguage::English), 0);
+  EXPECT_EQ(static_cast<int>(GameLanguage::ChineseSimplified), 13);
+  EXPECT_EQ(static_cast<int>(GameLanguage::None), 14);
+  EXPECT_EQ(static_cast<int>(GameLanguage::Hindi), 15);
+  int previous = -1;
+  for (const auto& entry : EnumEntries(GameLanguage{})) {
+    EXPECT_GT(static_cast<int>(entry.value), previous) << entry.name;
+    previous = static_cast<int>(entry.value);
+  }
+  EXPECT_EQ(Core::EnumName(GameLanguage::Hindi), "Hindi");
+}

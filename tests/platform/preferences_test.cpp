@@ -163,6 +163,12 @@ TEST_F(PreferencesTest, AWriterKilledMidSaveLeavesTheOldOrTheNewFile) {
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 8000)(random)));
+    if (round == 59 && !sawProgress) {
+      // On a loaded machine no save may have finished yet: let one land before the last kill.
+      auto before = fs::last_write_time(File());
+      for (int i = 0; i < 2000 && fs::last_write_time(File()) == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
