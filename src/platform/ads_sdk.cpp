@@ -31,10 +31,7 @@ class Scheduler {
   void At(Clock::time_point due, std::function<void()> report) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.push(Entry{due, m_nextSeq++, std::move(report)});
-    if (!m_thread.joinable()) {
-      m_stop = false;
-      m_thread = std::thread([this] { Run(); });
-    }
+    if (!m_thread.joinable()) m_thread = std::thread([this, generation = m_generation] { Run(generation); });
     m_wake.notify_one();
   }
 
@@ -52,7 +49,7 @@ class Scheduler {
     std::thread worker;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_stop = true;
+      ++m_generation;
       m_queue = {};
       worker = std::move(m_thread);
       m_wake.notify_all();
@@ -76,9 +73,11 @@ class Scheduler {
     bool operator>(const Entry& other) const { return due != other.due ? due > other.due : seq > other.seq; }
   };
 
-  void Run() {
+  // A worker stopped from its own report may still be finishing it when the next one starts; the
+  // generation tells it to leave.
+  void Run(uint64_t generation) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stop) {
+    while (generation == m_generation) {
       if (m_queue.empty()) {
         m_idle.notify_all();
         m_wake.wait(lock);
@@ -102,6 +101,7 @@ class Scheduler {
       }
       report = nullptr;  // captured objects go on this thread, outside the lock
       lock.lock();
+      if (generation != m_generation) break;
       m_running = false;
       if (m_queue.empty()) m_idle.notify_all();
     }
@@ -113,7 +113,7 @@ class Scheduler {
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
   uint64_t m_nextSeq = 0;
   bool m_running = false;
-  bool m_stop = false;
+  uint64_t m_generation = 0;
   std::thread m_thread;
 };
 
