@@ -3,6 +3,7 @@
 #include "content/scenes.h"
 #include "framework/core.h"
 #include "framework/reflection.h"
+#include "services/advertisement_module.h"
 
 namespace Pelleron::Content {
 
@@ -12,6 +13,8 @@ void RegisterAll() {
   done = true;
   // Scan order: the framework's classes, then the game's in declaration order.
   Core::TypeScan::AddFrameworkTypes();
+  // The game's own classes come before the advertising library's.
+  Core::TypeScan::Add(Core::ScanType::Of<AdvertisementModule>().AutoStart(0));
   RegisterScenes();
   Core::Core::InstallStartupHooks();
 }
