@@ -3,6 +3,9 @@
 #include "content/scenes.h"
 #include "framework/core.h"
 #include "framework/reflection.h"
+#include "server/data_models.h"
+#include "server/gasha_server.h"
+#include "server/user_server.h"
 #include "services/advertisement_module.h"
 
 namespace Pelleron::Content {
@@ -13,7 +16,12 @@ void RegisterAll() {
   done = true;
   // Scan order: the framework's classes, then the game's in declaration order.
   Core::TypeScan::AddFrameworkTypes();
-  // The game's own classes come before the advertising library's.
+  // The request layer: the servers and DataModels by class name, all with sort value 0 (the
+  // game's own classes come before the advertising library's; CharacterServer, with 100, is created
+  // last).
+  Core::TypeScan::Add(Core::ScanType::Of<DataModels>().AutoStart());
+  Core::TypeScan::Add(Core::ScanType::Of<GashaServer>().AutoStart());
+  Core::TypeScan::Add(Core::ScanType::Of<UserServer>().AutoStart());
   Core::TypeScan::Add(Core::ScanType::Of<AdvertisementModule>().AutoStart(0));
   RegisterScenes();
   Core::Core::InstallStartupHooks();

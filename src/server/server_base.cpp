@@ -1,0 +1,244 @@
+#include "server/server_base.h"
+
+#include <memory>
+
+#include "app/app.h"
+#include "app/utility/project_utility.h"
+#include "data/json_token_update.h"
+#include "framework/core.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "server/data_models.h"
+
+namespace Pelleron {
+
+void RequestServer::StartRequest() { m_requestStartTime = static_cast<float>(engine::Time::time()); }
+
+void RequestServer::CompleteRequest(std::function<void()> action) {
+  Core::EventLoop* loop = eventLoop;
+  if (!loop && Core::Core::instance) loop = Core::Core::instance->GetCoreLoop();
+  if (!loop) {
+    engine::Log::Error("[ServerBase] No event loop to complete a request on");
+    return;
+  }
+  loop->Post(std::move(action), 1.0f);
+}
+
+ReplyCallback RequestServer::Posted(RequestCallback callback) {
+  return Complete(Completion::Posted, [cb = std::move(callback)](bool ok, const PairIntList&) { if (cb) cb(ok); },
+                  false);
+}
+
+ReplyCallback RequestServer::PostedWithoutMerge(RequestCallback callback) {
+  return Complete(Completion::PostedWithoutMerge,
+                  [cb = std::move(callback)](bool ok, const PairIntList&) { if (cb) cb(ok); }, false);
+}
+
+ReplyCallback RequestServer::PostedWithRewards(RewardCallback callback) {
+  return Complete(Completion::Posted, std::move(callback), true);
+}
+
+ReplyCallback RequestServer::MergedAtOnce(RequestCallback callback) {
+  if (!callback) return Complete(Completion::MergedAtOnce, nullptr, false);
+  return Complete(Completion::MergedAtOnce, [cb = std::move(callback)](bool ok, const PairIntList&) { cb(ok); },
+                  false);
+}
+
+ReplyCallback RequestServer::Complete(Completion kind, std::function<void(bool, const PairIntList&)> callback,
+                                      bool rewards) {
+  return [this, kind, callback = std::move(callback), rewards](bool success, int64_t, const Bytes& body) {
+    if (kind == Completion::MergedAtOnce) {
+      const bool ok = success && MergeReply(body, nullptr);
+      if (callback) CompleteRequest([callback, ok] { callback(ok, {}); });
+      return;
+    }
+    CompleteRequest([kind, callback, success, body, rewards] {
+      bool ok = success;
+      PairIntList list;
+      if (ok && kind == Completion::Posted) ok = MergeReply(body, rewards ? &list : nullptr);
+      if (callback) callback(ok, list);
+    });
+  };
+}
+
+bool RequestServer::MergeReply(const Bytes& body, PairIntList* rewardItems) {
+  try {
+    Json reply = ToJsonObject(body);
+    if (rewardItems) {
+      auto it = reply.find("rewardItems");
+      if (it != reply.end()) *rewardItems = RewardsFromJson(*it);
+    }
+    auto patch = reply.find("userData");
+    if (patch != reply.end() && !patch->is_null()) UpdateUserData(*patch);
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("[ServerBase] A reply could not be taken in: ") + e.what());
+    if (rewardItems) rewardItems->clear();
+    return false;
+  }
+}
+
+Core::Module* RequestServer::RegisteredModule(const std::string& fullName) {
+  return Core::Core::instance ? Core::Core::instance->GetModule(fullName) : nullptr;
+}
+
+GameDatabase& RequestServer::ServerDatabase() {
+  DataModels* models = DataModels::instance();
+  if (!models || !models->m_GameDB) throw ServerError("the server's game database is not loaded");
+  return *models->m_GameDB;
+}
+
+SavedRecord RequestServer::ReadSaveFile() {
+  SavedRecord saved;
+  if (!ProjectUtility::FileExists(m_serverUserData)) return saved;
+  const std::string bytes = ProjectUtility::ReadFile(m_serverUserData);
+  try {
+    saved.document = ProjectUtility::ReadBsonDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    saved.record = ReadJson<UserDataModel>(saved.document);
+    saved.state = SavedRecord::State::Found;
+  } catch (const std::exception& e) {
+    saved = SavedRecord{};
+    saved.state = SavedRecord::State::Damaged;
+    saved.error = e.what();
+    engine::Log::Error("[ServerBase] \"" + m_serverUserData + "\" cannot be read: " + saved.error);
+  }
+  return saved;
+}
+
+std::optional<UserDataModel> RequestServer::FindUser(std::string_view userId) {
+  if (!IsValidUserID(userId)) return std::nullopt;
+  SavedRecord saved = ReadSaveFile();
+  if (saved.state != SavedRecord::State::Found) return std::nullopt;
+  if (saved.record.UID.value_or("") != userId) {
+    engine::Log::Warning("[ServerBase] A request for user \"" + std::string(userId) +
+                         "\" was refused: the saved record belongs to \"" + saved.record.UID.value_or("") + "\"");
+    return std::nullopt;
+  }
+  return std::move(saved.record);
+}
+
+bool RequestServer::UpdateUser(const Json& changes, const UserDataModel& currentUser) {
+  UserDataModel merged;
+  try {
+    merged = JsonTokenUpdate(changes).MergeInto(currentUser);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("[ServerBase] A patch does not fit the saved record: ") + e.what());
+    return false;
+  }
+  return Save(merged);
+}
+
+bool RequestServer::Save(const UserDataModel& user) {
+  try {
+    return ProjectUtility::WriteBson(user, m_serverUserData);
+  } catch (const std::exception& e) {
+    engine::Log::Error("[ServerBase] \"" + m_serverUserData + "\" could not be written: " + e.what());
+    return false;
+  }
+}
+
+void RequestServer::CommitAndReply(const Json& patch, const UserDataModel& record, const ReplyCallback& reply,
+                                   const PairIntList* rewardItems) {
+  Json answer = Json::object();
+  answer["userData"] = patch;
+  if (rewardItems) answer["rewardItems"] = RewardsToJson(*rewardItems);
+  Bytes body = Write(answer);
+  if (!UpdateUser(patch, record)) return ERROR_RETURN("the record could not be saved", reply);
+  Reply(true, ServerStatus::Done, body, reply);
+}
+
+void RequestServer::Reply(bool success, int64_t status, const Bytes& body, const ReplyCallback& reply) {
+  if (reply) reply(success, status, body);
+}
+
+void RequestServer::UpdateUserData(const Json& changes) {
+  App* app = App::Instance();
+  if (!app) return;
+  app->DispatchEvent(SystemEvent::UserDataUpdated, {std::make_any<JsonTokenUpdate>(changes)});
+}
+
+std::string RequestServer::ClientUserId() {
+  App* app = App::Instance();
+  return app ? app->UserID : std::string();
+}
+
+Json RequestServer::ToJsonObject(const Bytes& bytes) {
+  Json json;
+  try {
+    json = Json::parse(bytes.begin(), bytes.end());
+  } catch (const Json::exception& e) {
+    throw ServerError(std::string("not JSON: ") + e.what());
+  }
+  if (!json.is_object()) throw ServerError("not a JSON object");
+  return json;
+}
+
+Bytes RequestServer::Write(const Json& data) {
+  const std::string text = data.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return Bytes(text.begin(), text.end());
+}
+
+void RequestServer::ERROR_RETURN(std::string_view /*error*/, const ReplyCallback& callback) {
+  if (callback) callback(false, ServerStatus::Refused, {});
+}
+
+void RequestServer::Guarded(std::string_view request, const ReplyCallback& reply,
+                            const std::function<void(const ReplyCallback&)>& body) {
+  auto answered = std::make_shared<bool>(false);
+  ReplyCallback once = [answered, reply](bool success, int64_t status, const Bytes& bytes) {
+    if (*answered) {
+      engine::Log::Error("[ServerBase] A request answered twice; the second answer is dropped");
+      return;
+    }
+    *answered = true;
+    if (reply) reply(success, status, bytes);
+  };
+  try {
+    body(once);
+    if (!*answered) engine::Log::Error("[" + std::string(request) + "] gave no answer; refused");
+  } catch (const std::exception& e) {
+    if (*answered) throw;
+    engine::Log::Error("[" + std::string(request) + "] refused: " + e.what());
+  } catch (...) {
+    if (*answered) throw;
+    engine::Log::Error("[" + std::string(request) + "] refused: unknown error");
+  }
+  if (!*answered) {
+    *answered = true;
+    ERROR_RETURN("", reply);
+  }
+}
+
+engine::Routine RequestServer::HandleWebRequest(WebRequest request, ReplyCallback onComplete) {
+  WebRequestEvents events;
+  events.NetworkError = [](int64_t code, int64_t sameCode, const std::string& error) {
+    if (App* app = App::Instance()) app->DispatchEvent(AppEvent::NetworkError, {code, sameCode, error});
+  };
+  events.InternalServerError = [](int64_t code, const std::string& body) {
+    if (App* app = App::Instance()) app->DispatchEvent(AppEvent::InternalServerError, {code, body});
+  };
+  return WebRequestHandler::HandleWebRequest(
+      std::move(request),
+      [onComplete = std::move(onComplete)](bool success, int64_t status, std::vector<uint8_t> body) {
+        if (onComplete) onComplete(success, status, body);
+      },
+      std::move(events));
+}
+
+Json RequestServer::RewardsToJson(const PairIntList& rewardItems) {
+  Json list = Json::array();
+  for (const auto& pair : rewardItems) list.push_back(pair);
+  return list;
+}
+
+PairIntList RequestServer::RewardsFromJson(const Json& rewardItems) {
+  PairIntList list;
+  if (!rewardItems.is_array()) throw ServerError("\"rewardItems\" is not a list");
+  for (const auto& entry : rewardItems) {
+    if (!entry.is_object()) throw ServerError("a reward is not an object");
+    list.push_back(entry.get<Core::Pair<std::string, int>>());
+  }
+  return list;
+}
+
+}  // namespace Pelleron

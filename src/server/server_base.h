@@ -1,0 +1,215 @@
+#pragma once
+// The local request layer's base. Every request has two halves:
+//
+//  - a client half, a static entry of a server class, that packs the arguments into a payload
+//    (server/request_payload.h), calls the server half directly and completes the request when the
+//    reply comes back: Posted (1.0 s later the patch is merged into App's record, then the caller's
+//    callback runs) or MergedAtOnce (the patch is merged within the call, only the callback waits);
+//  - a server half (Internal_...) that reads the payload back, checks it against the server side's
+//    own game database and against "data.dat" read afresh, writes the changed record and replies
+//    (flag, status, UTF-8 JSON body {"userData": patch, "rewardItems": [...]}).
+//
+// A server half runs inside Guarded: whatever goes wrong in it (a damaged "data.dat", a missing
+// model, a patch that does not fit the record) is logged and answered as a refusal (false, 410, no
+// bytes), so the caller's callback always comes. The file is written once, at the end
+// (CommitAndReply), atomically, so a refused or failed request leaves it as it was.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "data/game_database.h"
+#include "data/user_data_model.h"
+#include "framework/module.h"
+#include "framework/pair.h"
+#include "framework/type_name.h"
+#include "platform/log.h"
+#include "platform/routine.h"
+#include "server/data_buffer.h"
+#include "server/web_request.h"
+#include "server/web_request_handler.h"
+
+namespace Pelleron {
+
+using Core::PairIntList;
+
+// Reply status codes.
+struct ServerStatus {
+  static constexpr int64_t Done = 200;
+  static constexpr int64_t Refused = 410;
+  static constexpr int64_t UpgradeFailed = 510;
+};
+
+// The server half's answer: success flag, status code, body (UTF-8 JSON, or nothing).
+using ReplyCallback = std::function<void(bool success, int64_t status, const Bytes& body)>;
+// The callers' callbacks.
+using RequestCallback = std::function<void(bool success)>;
+using RewardCallback = std::function<void(bool success, const PairIntList& rewardItems)>;
+
+// Something a server half cannot go on with (a model the data lacks, no database yet). Guarded
+// answers it as a refusal.
+class ServerError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What "data.dat" held when it was read.
+struct SavedRecord {
+  enum class State { Missing, Damaged, Found };
+  State state = State::Missing;
+  Json document;         // the stored document (Found)
+  UserDataModel record;  // the document read as a record (Found)
+  std::string error;     // what was wrong with it (Damaged)
+};
+
+// The part of every server that does not depend on its own type.
+class RequestServer : public Core::Module {
+ public:
+  // Sends and the wait between them on the web path.
+  static constexpr int32_t s_numRetries = WebRequestHandler::s_numRetries;
+  static constexpr float s_retryDelay = WebRequestHandler::s_retryDelay;
+  static inline const std::string m_serverUserData = "data.dat";
+
+  float m_requestStartTime = 0;
+
+  // Client side: notes the game clock (read by nothing).
+  void StartRequest();
+  // Runs `action` on this server's loop 1.0 s of scaled time from now.
+  void CompleteRequest(std::function<void()> action);
+
+  // The client halves' completions, as reply callbacks to hand to a server half.
+  ReplyCallback Posted(RequestCallback callback);
+  // The run start: nothing to merge.
+  ReplyCallback PostedWithoutMerge(RequestCallback callback);
+  ReplyCallback PostedWithRewards(RewardCallback callback);
+  ReplyCallback MergedAtOnce(RequestCallback callback);
+
+  // The model of that type of the server side's database. A model the data lacks, or no database
+  // yet, is a ServerError.
+  template <class M>
+  static M& GetModel();
+
+  // The saved record when `userId` is the record's own id; none otherwise (an empty id, no file,
+  // a damaged file, another id).
+  static std::optional<UserDataModel> FindUser(std::string_view userId);
+  // "data.dat" read afresh: missing, damaged (logged) or found.
+  static SavedRecord ReadSaveFile();
+  template <class U = UserDataModel>
+  static std::optional<U> ReadUser(std::string_view /*userId*/) {
+    SavedRecord saved = ReadSaveFile();
+    if (saved.state != SavedRecord::State::Found) return std::nullopt;
+    if constexpr (std::is_same_v<U, UserDataModel>) {
+      return std::move(saved.record);
+    } else {
+      return ReadJson<U>(saved.document);
+    }
+  }
+  // Merges `changes` into the record read from the file and writes the result. False (logged) when
+  // the patch does not fit the record or the file could not be written; nothing is written then.
+  static bool UpdateUser(const Json& changes, const UserDataModel& currentUser);
+  // Writes the record to "data.dat" (BSON, null members left out, atomically). False when it could
+  // not be written; the old file is untouched then.
+  static bool Save(const UserDataModel& user);
+
+  // The successful end of a server half that changed the record: the reply body is made, the patch
+  // merged into the record read from the file and written, and then the reply goes out. When the
+  // write fails the answer is a refusal instead.
+  static void CommitAndReply(const Json& patch, const UserDataModel& record, const ReplyCallback& reply,
+                             const PairIntList* rewardItems = nullptr);
+  static void Reply(bool success, int64_t status, const Bytes& body, const ReplyCallback& reply);
+
+  // Client side: raises SystemEvent.UserDataUpdated on App's bus with a JsonTokenUpdate of `changes`.
+  static void UpdateUserData(const Json& changes);
+  // App's user id, for the client entries that do not take one.
+  static std::string ClientUserId();
+
+  // UTF-8 bytes to a JSON object (ServerError when they are not one).
+  static Json ToJsonObject(const Bytes& bytes);
+  // Compact JSON text as UTF-8 bytes; bytes that are not UTF-8 inside a text are replaced, never
+  // thrown on.
+  static Bytes Write(const Json& data);
+  static bool IsValidUserID(std::string_view id) { return !id.empty(); }
+  // A refusal: (false, 410, no bytes). The reason stays here.
+  static void ERROR_RETURN(std::string_view error, const ReplyCallback& callback);
+
+  // Runs a server half's `body` with a reply callback that remembers whether it answered. Whatever
+  // the body throws before it answered is logged under `request` and answered as a refusal; what is
+  // thrown after the answer (by the caller's side of the reply) goes on up.
+  static void Guarded(std::string_view request, const ReplyCallback& reply,
+                      const std::function<void(const ReplyCallback&)>& body);
+
+  // The web path, which no request of the game takes: one HTTP request sent with retries, its
+  // failures raised on App's bus (AppEvent.NetworkError, AppEvent.InternalServerError). The routine
+  // runs once started on a host.
+  static engine::Routine HandleWebRequest(WebRequest request, ReplyCallback onComplete);
+
+  // The reward list in its JSON form and back: [{"first": id, "second": amount}, ...].
+  static Json RewardsToJson(const PairIntList& rewardItems);
+  static PairIntList RewardsFromJson(const Json& rewardItems);
+
+ protected:
+  static GameDatabase& ServerDatabase();
+  // The module the core object registered under that full type name, or null.
+  static Core::Module* RegisteredModule(const std::string& fullName);
+
+ private:
+  enum class Completion { Posted, PostedWithoutMerge, MergedAtOnce };
+  ReplyCallback Complete(Completion kind, std::function<void(bool, const PairIntList&)> callback, bool rewards);
+  // Parses a reply body and merges its "userData"; false (logged) when the body is not a reply.
+  static bool MergeReply(const Bytes& body, PairIntList* rewardItems);
+};
+
+// The generic base: finds its own running instance when it wakes.
+template <class T>
+class ServerBase : public RequestServer {
+ public:
+  ~ServerBase() override {
+    if (s_instance == this) s_instance = nullptr;
+  }
+  // The running server of type T, or null before it woke.
+  static T* instance() { return s_instance; }
+  // The running server for a client entry; null, with an error line, before it woke.
+  static T* ForRequest(std::string_view request) {
+    if (!s_instance) engine::Log::Error("[" + std::string(request) + "] The server is not running");
+    return s_instance;
+  }
+
+  void OnAwake() override { s_instance = dynamic_cast<T*>(RegisteredModule(Core::TypeNameOf<T>())); }
+
+ private:
+  static inline T* s_instance = nullptr;
+};
+
+// ---- The sixteen models by type.
+template <class M>
+std::shared_ptr<M> SelectModel(const GameDatabase& db) {
+  if constexpr (std::is_same_v<M, StatsUpgradeDataModel>) return db.statsUpgradeDataModel;
+  else if constexpr (std::is_same_v<M, AdsDataModel>) return db.adsData;
+  else if constexpr (std::is_same_v<M, CharacterDataModel>) return db.characterData;
+  else if constexpr (std::is_same_v<M, GeneralDataModel>) return db.generalData;
+  else if constexpr (std::is_same_v<M, ItemsDataModel>) return db.itemData;
+  else if constexpr (std::is_same_v<M, SkinsDataModel>) return db.skinData;
+  else if constexpr (std::is_same_v<M, SkillUpgradeModel>) return db.skillUpgradeData;
+  else if constexpr (std::is_same_v<M, LevelDataModel>) return db.levelData;
+  else if constexpr (std::is_same_v<M, LootDataModel>) return db.lootData;
+  else if constexpr (std::is_same_v<M, GashaDataModel>) return db.gashaData;
+  else if constexpr (std::is_same_v<M, GameplayDataModel>) return db.gameplayData;
+  else if constexpr (std::is_same_v<M, VaultDataModel>) return db.vaultData;
+  else if constexpr (std::is_same_v<M, RewardDataModel>) return db.rewardData;
+  else if constexpr (std::is_same_v<M, WeaponsDataModel>) return db.weaponData;
+  else if constexpr (std::is_same_v<M, VisualDataModel>) return db.visualData;
+  else if constexpr (std::is_same_v<M, OnChainDataModel>) return db.onchainData;
+  else throw std::invalid_argument("GetDataModel could not find type " + Core::SimpleTypeName(Core::TypeNameOf<M>()));
+}
+
+template <class M>
+M& RequestServer::GetModel() {
+  std::shared_ptr<M> model = SelectModel<M>(ServerDatabase());
+  if (!model) throw ServerError("the data has no " + Core::SimpleTypeName(Core::TypeNameOf<M>()));
+  return *model;
+}
+
+}  // namespace Pelleron

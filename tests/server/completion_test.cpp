@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "platform/time.h"
+#include "server_fixture.h"
+#include "server_test_util.h"
+#include "test_server.h"
+
+using namespace server_test;
+using Pelleron::PairIntList;
+
+namespace {
+
+class CompletionTest : public ServerFixture {
+ protected:
+  void AddServers() override {
+    Pelleron::Core::TypeScan::Add(Pelleron::Core::ScanType::Of<GoldServer>().AutoStart());
+  }
+  void SetUp() override {
+    ServerFixture::SetUp();
+    WriteSave(Record());
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(CompletionTest, APostedRefusalCallsBackFalseAtTheFirstLateUpdateAfterOneSecond) {
+  GoldServer::SetGold(-1, [&](bool ok) { calls.push_back(ok ? "true" : "false"); });
+  Frames(3);  // 0.75 s
+  EXPECT_TRUE(calls.empty());
+  Frames(1);  // 1.0 s
+  EXPECT_EQ(calls, std::vector<std::string>{"false"});
+  EXPECT_EQ(userDataUpdates, 0);
+  EXPECT_EQ(SavedDocument()["bank"]["gold"], 50);
+}
+
+TEST_F(CompletionTest, APostedSuccessMergesThePatchThenCallsBack) {
+  GoldServer::SetGold(75, [&](bool ok) {
+    calls.push_back(ok ? "true" : "false");
+    EXPECT_EQ(userDataUpdates, 1);  // merged before the callback
+  });
+  EXPECT_EQ(SavedDocument()["bank"]["gold"], 75);  // written within the call
+  EXPECT_EQ(userDataUpdates, 0);
+  Frames(4);
+  EXPECT_EQ(calls, std::vector<std::string>{"true"});
+  EXPECT_EQ(lastPatch.dump(), R"({"bank":{"gold":75}})");
+}
+
+TEST_F(CompletionTest, AMergedAtOnceSuccessRaisesTheUpdateBeforeTheEntryReturns) {
+  GoldServer::SetGoldMergedAtOnce(60, [&](bool ok) { calls.push_back(ok ? "true" : "false"); });
+  EXPECT_EQ(userDataUpdates, 1);
+  EXPECT_TRUE(calls.empty());
+  Frames(3);
+  EXPECT_TRUE(calls.empty());
+  Frames(1);
+  EXPECT_EQ(calls, std::vector<std::string>{"true"});
+  EXPECT_EQ(userDataUpdates, 1);
+}
+
+TEST_F(CompletionTest, AMergedAtOnceRefusalRaisesNothingAndCallsBackFalseLater) {
+  GoldServer::SetGoldMergedAtOnce(-5, [&](bool ok) { calls.push_back(ok ? "true" : "false"); });
+  EXPECT_EQ(userDataUpdates, 0);
+  Frames(4);
+  EXPECT_EQ(calls, std::vector<std::string>{"false"});
+  EXPECT_EQ(userDataUpdates, 0);
+}
+
+TEST_F(CompletionTest, TwoPostedRequestsOfOneFrameCompleteNewestFirst) {
+  GoldServer::SetGold(1, [&](bool) { calls.push_back("first"); });
+  GoldServer::SetGold(2, [&](bool) { calls.push_back("second"); });
+  EXPECT_EQ(SavedDocument()["bank"]["gold"], 2);  // each against the file as the previous left it
+  Frames(4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"second", "first"}));
+}
+
+TEST_F(CompletionTest, AtTimeScaleZeroNothingCompletes) {
+  engine::Time::SetTimeScale(0);
+  GoldServer::SetGold(1, [&](bool) { calls.push_back("posted"); });
+  GoldServer::SetGoldMergedAtOnce(2, [&](bool) { calls.push_back("merged"); });
+  Frames(100);
+  EXPECT_TRUE(calls.empty());
+  engine::Time::SetTimeScale(1);
+  Frames(4);
+  EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(CompletionTest, ARewardRequestHandsTheListToTheCallerAfterTheMerge) {
+  PairIntList got;
+  bool called = false;
+  GoldServer::SetGoldWithRewards(80, [&](bool ok, const PairIntList& list) {
+    called = ok;
+    got = list;
+  });
+  Frames(4);
+  ASSERT_TRUE(called);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, "bank_gold");
+  EXPECT_EQ(got[0].second, 80);
+}
+
+TEST_F(CompletionTest, ARefusedRewardRequestHandsAnEmptyList) {
+  PairIntList got{{"stale", 1}};
+  int calledWith = -1;
+  GoldServer::SetGoldWithRewards(-1, [&](bool ok, const PairIntList& list) {
+    calledWith = ok;
+    got = list;
+  });
+  Frames(4);
+  EXPECT_EQ(calledWith, 0);
+  EXPECT_TRUE(got.empty());
+}
+
+TEST_F(CompletionTest, ReplyBodiesAreCompactJsonWithThePatchAndTheRewardList) {
+  std::vector<std::string> bodies;
+  auto keep = [&](bool, int64_t status, const Bytes& body) {
+    bodies.push_back(std::to_string(status) + " " + std::string(body.begin(), body.end()));
+  };
+  GoldServer::instance()->withRewards = true;
+  GoldServer::instance()->Internal_SetGold(GoldServer::Payload(7), keep);
+  GoldServer::instance()->Internal_SetGold(GoldServer::Payload(-7), keep);
+  EXPECT_EQ(bodies, (std::vector<std::string>{
+                        R"(200 {"userData":{"bank":{"gold":7}},"rewardItems":[{"first":"bank_gold","second":7}]})",
+                        "410 "}));
+}
+
+TEST_F(CompletionTest, WhatAServerHalfThrowsIsAnsweredAsARefusalWithNothingWritten) {
+  std::vector<int64_t> statuses;
+  const Bytes notANumber = Pelleron::RequestPayload::Texts({"u", "lots"});
+  GoldServer::instance()->Internal_SetGold(notANumber, [&](bool ok, int64_t status, const Bytes& body) {
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(body.empty());
+    statuses.push_back(status);
+  });
+  EXPECT_EQ(statuses, std::vector<int64_t>{410});
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "[GoldServer.SetGold] refused"));
+  EXPECT_EQ(SavedDocument()["bank"]["gold"], 50);
+}
+
+TEST_F(CompletionTest, ARequestForAnotherUserIsRefused) {
+  app->UserID = "someone else";
+  GoldServer::SetGold(99, [&](bool ok) { calls.push_back(ok ? "true" : "false"); });
+  Frames(4);
+  EXPECT_EQ(calls, std::vector<std::string>{"false"});
+  EXPECT_EQ(SavedDocument()["bank"]["gold"], 50);
+}
+
+}  // namespace
