@@ -21,6 +21,7 @@
 #include "platform/store_review.h"
 #include "platform/testing/harness.h"
 #include "services/analytics.h"
+#include "support/bus_recorder.h"
 
 namespace fs = std::filesystem;
 using namespace Pelleron;
@@ -107,16 +108,14 @@ class AppTest : public ::testing::Test {
 
 TEST_F(AppTest, DataReadyIsRaisedOnceAndOnlyAfterTheLanguageIsSet) {
   App* app = StartApp();
-  int ready = 0;
+  Pelleron::testing::BusRecorder bus(SystemEvent::DataReady);
   std::string textAtReady;
-  app->AddEventListener(SystemEvent::DataReady, [&](const Core::EventArgs& args) {
-    ++ready;
-    EXPECT_TRUE(args.empty());
-    textAtReady = LocalisationDB::GetString("menu_play");
-  });
+  app->AddEventListener(SystemEvent::DataReady,
+                        [&](const Core::EventArgs&) { textAtReady = LocalisationDB::GetString("menu_play"); });
   EXPECT_TRUE(app->LoadDefaultSettings());
   EXPECT_TRUE(app->LoadDefaultSettings());
-  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(bus.names(), std::vector<std::string>{"SystemEvent.DataReady"});
+  EXPECT_TRUE(bus.entries()[0].args.empty());
   EXPECT_EQ(textAtReady, "Play");
 }
 
@@ -229,14 +228,11 @@ TEST_F(AppTest, WithoutTheSettingsBundleTheProgramStops) {
 
 TEST_F(AppTest, APatchIsMergedIntoANewRecordThenAnnounced) {
   App* app = App::Instance();
-  int announced = 0;
-  app->AddEventListener(AppEvent::UserDataUpdated, [&](const Core::EventArgs& args) {
-    ++announced;
-    EXPECT_TRUE(args.empty());
-  });
+  Pelleron::testing::BusRecorder bus(AppEvent::UserDataUpdated);
+  auto announced = [&] { return bus.Count(AppEvent::UserDataUpdated); };
   auto before = app->UserData;
   app->DispatchEvent(SystemEvent::UserDataUpdated, {std::make_any<JsonTokenUpdate>(Json{{"UID", "user-1"}})});
-  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(announced(), 1u);
   EXPECT_NE(app->UserData, before) << "a new record object";
   EXPECT_EQ(app->UserData->UID.value_or(""), "user-1");
   EXPECT_FALSE(before->UID.has_value()) << "the old record is left as it was";
@@ -244,11 +240,11 @@ TEST_F(AppTest, APatchIsMergedIntoANewRecordThenAnnounced) {
   for (const Core::EventArgs& ignored : {Core::EventArgs{}, Core::EventArgs{std::string("not a patch")}}) {
     app->DispatchEvent(SystemEvent::UserDataUpdated, ignored);
   }
-  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(announced(), 1u);
 
   auto kept = app->UserData;
   app->DispatchEvent(SystemEvent::UserDataUpdated, {std::make_any<JsonTokenUpdate>(Json{{"UID", 5}})});
-  EXPECT_EQ(announced, 1) << "a patch that does not fit is dropped";
+  EXPECT_EQ(announced(), 1u) << "a patch that does not fit is dropped";
   EXPECT_EQ(app->UserData, kept);
   EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "patch does not fit"));
 }
