@@ -7,15 +7,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_events.h"
+#include "app/upgrade_cost_data.h"
 #include "data/game_database.h"
 #include "data/game_language.h"
 #include "data/user_data_model.h"
 #include "data/value_types.h"
 #include "framework/controller.h"
 #include "framework/event_dispatcher.h"
+#include "framework/pair.h"
 #include "framework/singleton.h"
 #include "platform/assets.h"
 #include "platform/store_review.h"
@@ -69,6 +72,25 @@ class App : public Core::Singleton<App>, public Core::IEventDispatcher<Core::Enu
   void SetHudScoreShow(bool newState);
 
   void InitGameDB();
+
+  // The shared queries on the client's data and the user record (app_queries.cpp); they change
+  // nothing. The upgrade-cost and skill-level queries throw their fixed messages.
+  UpgradeCostData GetWeaponUpgradeCost(std::string_view characterID, std::string_view skillID) const;
+  UpgradeCostData GetNormalUpgradeCost(std::string_view characterID, std::string_view skillID) const;
+  int GetSkillLevel(std::string_view characterID, std::string_view skillID) const;
+  const WeaponsDataModel::WeaponLevel& GetWeaponLevel(int level) const;
+  bool HasFunds(const Currency& currency, int amount) const;
+  float GetCharacterProgress(int level, int points, const Rarity& rarity) const;
+  float GetCharacterProgress(const CharacterInfo& characterInfo, const Rarity& rarity) const;
+  bool IsCharacterUnlocked(std::string_view key) const;
+  bool IsCharacterUnlocked(int index) const;
+  bool IsCharacterUnlocked(const Core::Pair<int, std::string>& pair) const;
+  std::string CharacterIDFromIndex(int index) const;
+  std::string CharacterIDFromIndex(const Core::Pair<int, std::string>& pair) const;
+  bool Advert_Enabled(std::string_view adkey) const;
+  bool Advert_CanUse(std::string_view adKey) const;
+  int64_t Advert_TimeRemaining(std::string_view adKey) const;
+  bool IsNonSpender() const;
 
   int64_t secondsSinceEpoch() const { return m_secondsSinceEpoch; }
   static int64_t secondsNow();

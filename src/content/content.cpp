@@ -1,8 +1,10 @@
 #include "content/content.h"
 
+#include "app/bootloader_controller.h"
 #include "content/scenes.h"
 #include "framework/core.h"
 #include "framework/reflection.h"
+#include "platform/engine.h"
 #include "server/data_models.h"
 #include "server/gasha_server.h"
 #include "server/user_server.h"
@@ -24,7 +26,9 @@ void RegisterAll() {
   Core::TypeScan::Add(Core::ScanType::Of<UserServer>().AutoStart());
   Core::TypeScan::Add(Core::ScanType::Of<AdvertisementModule>().AutoStart(0));
   RegisterScenes();
+  engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, &BootloaderController::OnApplicationLoad);
   Core::Core::InstallStartupHooks();
+  engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &BootloaderController::OnAfterApplicationLoaded);
 }
 
 }  // namespace Pelleron::Content

@@ -15,6 +15,7 @@ struct AppState {
   std::string persistent = ".";
   std::string streaming = ".";
   std::atomic<int> frameRate{-1};
+  std::atomic<ThreadPriority> loadingPriority{ThreadPriority::Normal};
   std::atomic<SystemLanguage> language{SystemLanguage::English};
   std::atomic<bool> quitRequested{false};
   std::atomic<int> exitCode{0};
@@ -54,6 +55,8 @@ void Application::SetStreamingAssetsPath(const std::string& p) {
 }
 int Application::targetFrameRate() { return State().frameRate; }
 void Application::SetTargetFrameRate(int r) { State().frameRate = r; }
+ThreadPriority Application::backgroundLoadingPriority() { return State().loadingPriority; }
+void Application::SetBackgroundLoadingPriority(ThreadPriority p) { State().loadingPriority = p; }
 SystemLanguage Application::systemLanguage() { return State().language; }
 void Application::SetSystemLanguage(SystemLanguage l) { State().language = l; }
 void Application::Quit() { State().quitRequested = true; }
@@ -78,6 +81,7 @@ void Application::Reset() {
     State().streaming = ".";
   }
   State().frameRate = -1;
+  State().loadingPriority = ThreadPriority::Normal;
   State().language = SystemLanguage::English;
   State().quitRequested = false;
   State().exitCode = 0;

@@ -12,6 +12,9 @@ enum class SystemLanguage {
   ChineseSimplified, ChineseTraditional, Hindi, Unknown
 };
 
+// How much of the frame asynchronous loads may take.
+enum class ThreadPriority { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
+
 class Application {
  public:
   // The game's own platform: bundle folders and manifests are named after it.
@@ -26,6 +29,9 @@ class Application {
 
   static int targetFrameRate();
   static void SetTargetFrameRate(int rate);
+
+  static ThreadPriority backgroundLoadingPriority();
+  static void SetBackgroundLoadingPriority(ThreadPriority priority);
 
   static SystemLanguage systemLanguage();
   static void SetSystemLanguage(SystemLanguage language);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/program.h"
+#include "platform/application.h"
 #include "platform/testing/harness.h"
 
 namespace {
@@ -28,7 +29,9 @@ TEST(Program, BadCommandLinesExitWithStatusTwo) {
 
 TEST(Program, BootsAndRunsTheFramesAskedFor) {
   engine::testing::Harness harness;
-  EXPECT_EQ(RunPelleron({"--data-dir", harness.persistentPath(), "--frames", "5"}), 0);
+  EXPECT_EQ(RunPelleron({"--data-dir", harness.persistentPath(), "--assets", engine::Application::streamingAssetsPath(),
+                         "--frames", "5"}),
+            0);
   EXPECT_TRUE(harness.log().Contains("scene loaded: bootloader"));
   EXPECT_TRUE(harness.log().Contains("ran 5 frames"));
 }
