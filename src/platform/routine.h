@@ -10,7 +10,8 @@
 //   component->StartRoutine(Blink(image));
 //
 // A routine's frame outlives the call that made it: take arguments by value (or as Ref<>), never
-// capture locals by reference in a lambda coroutine.
+// capture locals by reference in a lambda coroutine. WaitUntil and WaitWhile are awaited by name
+// (see below).
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -111,15 +112,23 @@ struct WaitRealSeconds : WaitBase {  // unscaled time
   explicit WaitRealSeconds(float s) : seconds(s) {}
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
 };
+// GCC 12 destroys a lambda written inside a co_await expression twice, so these two waits can
+// only be awaited by name:
+//   auto ready = engine::WaitUntil([=] { return done; });
+//   co_await ready;
+// For the same reason, never pass a lambda straight into a routine call that is awaited.
 struct WaitUntil : WaitBase {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
-  bool await_ready() const { return false; }
+  WaitUntil& operator co_await() & { return *this; }
+  WaitUntil& operator co_await() && = delete;
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
 };
 struct WaitWhile : WaitBase {
   std::function<bool()> predicate;
   explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+  WaitWhile& operator co_await() & { return *this; }
+  WaitWhile& operator co_await() && = delete;
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
 };
 

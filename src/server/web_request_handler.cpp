@@ -20,7 +20,8 @@ engine::Routine WebRequestHandler::HandleWebRequest(WebRequest request, WebReply
   request.SetRequestHeader("Pragma", "no-cache");
 
   for (int32_t sends = 1;; ++sends) {
-    co_await request.SendWebRequest();
+    auto answered = request.SendWebRequest();
+    co_await answered;
     if (sends >= s_numRetries || !MaySendAgain(request) || !request.Reset()) break;
     co_await engine::WaitSeconds(s_retryDelay);
   }

@@ -35,7 +35,11 @@ Routine TraceEach(std::string name, int kind) {
       case 0: co_await NextFrame{}; break;
       case 1: co_await EndOfFrame{}; break;
       case 2: co_await WaitSeconds{0.0f}; break;
-      case 3: co_await WaitUntil([] { return true; }); break;
+      case 3: {
+        auto always = WaitUntil([] { return true; });
+        co_await always;
+        break;
+      }
     }
     Trace(name);
   }
@@ -190,9 +194,11 @@ TEST_F(EngineTest, WaitsOfEveryKindResumeWhenDue) {
     out->push_back("scaled");
     co_await WaitRealSeconds{0.5f};
     out->push_back("real");
-    co_await WaitUntil([flag] { return *flag; });
+    auto raised = WaitUntil([flag] { return *flag; });
+    co_await raised;
     out->push_back("until");
-    co_await WaitWhile([flag] { return *flag; });
+    auto lowered = WaitWhile([flag] { return *flag; });
+    co_await lowered;
     out->push_back("while");
   };
   host->StartRoutine(run(&done, &flag));
@@ -334,4 +340,18 @@ TEST_F(EngineTest, WorldPositionFollowsTheParentChain) {
   EXPECT_EQ(child->transform().position(), (Vector3{3, 4, 0}));
   child->transform().SetPosition({5, 2, 0});
   EXPECT_EQ(child->transform().localPosition(), (Vector3{2, 0, 0}));
+}
+
+TEST_F(EngineTest, ANamedWaitKeepsWhatItsPredicateCaptured) {
+  Recorder* host = MakeRecorder("host");
+  int seen = 0;
+  auto run = [](int* out) -> Routine {
+    std::string text(64, 'x');  // on the heap: a second destruction would be caught
+    auto ready = WaitUntil([text, out] { return (*out = static_cast<int>(text.size())) > 0; });
+    co_await ready;
+    *out += 1;
+  };
+  host->StartRoutine(run(&seen));
+  harness.Step(2);
+  EXPECT_EQ(seen, 65);
 }
