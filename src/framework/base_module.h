@@ -30,13 +30,13 @@ class BaseModule : public BaseComponent {
   // Debug drawing; modules draw only while UseOnGUI is set.
   virtual void OnGUI() {}
 
-  Core::StateMachine<T>& StateMachine() { return m_StateMachine; }
-  const Core::StateMachine<T>& StateMachine() const { return m_StateMachine; }
+  ::Pelleron::Core::StateMachine<T>& StateMachine() { return m_StateMachine; }
+  const ::Pelleron::Core::StateMachine<T>& StateMachine() const { return m_StateMachine; }
 
   bool UseOnGUI = false;
 
  protected:
-  Core::StateMachine<T> m_StateMachine;
+  ::Pelleron::Core::StateMachine<T> m_StateMachine;
   DebugTextStyle m_debugFontStyle;
   bool m_initDebug = false;
 };
