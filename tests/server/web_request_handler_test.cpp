@@ -6,6 +6,8 @@
 #include "platform/http.h"
 #include "platform/testing/harness.h"
 #include "platform/time.h"
+#include "server/server_base.h"
+#include "support/bus_recorder.h"
 #include "support/local_http_server.h"
 
 namespace {
@@ -196,3 +198,36 @@ TEST_F(WebRequestHandlerTest, AStoppedRoutineNeitherResendsNorReplies) {
 }
 
 }  // namespace
+
+// The request layer's own entry raises the two errors on the application's bus.
+TEST_F(WebRequestHandlerTest, TheRequestLayerRaisesItsErrorsOnTheApplicationBus) {
+  Pelleron::testing::BusRecorder bus(Pelleron::AppEvent::NetworkError, Pelleron::AppEvent::InternalServerError);
+  server.Answer(404, "gone");
+  int calls = 0;
+  host->StartRoutine(Pelleron::RequestServer::HandleWebRequest(
+      WebRequest::Get(server.Url("/x"), 5), [&](bool success, int64_t status, const std::vector<uint8_t>& body) {
+        ++calls;
+        EXPECT_FALSE(success);
+        EXPECT_EQ(status, 404);
+        EXPECT_EQ(std::string(body.begin(), body.end()), "gone");
+      }));
+  Run(6);
+  const std::string refused = "http://127.0.0.1:" + std::to_string(test_support::UnusedLoopbackPort()) + "/";
+  host->StartRoutine(Pelleron::RequestServer::HandleWebRequest(
+      WebRequest::Get(refused, 5), [&](bool, int64_t status, const std::vector<uint8_t>&) {
+        ++calls;
+        EXPECT_EQ(status, 0);
+      }));
+  Run(6);
+  EXPECT_EQ(calls, 2);
+  ASSERT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.InternalServerError", "AppEvent.NetworkError"}));
+  const auto& server = bus.entries()[0].args;
+  ASSERT_EQ(server.size(), 2u);
+  EXPECT_EQ(std::any_cast<int64_t>(server[0]), 404);
+  EXPECT_EQ(std::any_cast<std::string>(server[1]), "gone");
+  const auto& network = bus.entries()[1].args;
+  ASSERT_EQ(network.size(), 3u);
+  EXPECT_EQ(std::any_cast<int64_t>(network[0]), 0);
+  EXPECT_EQ(std::any_cast<int64_t>(network[1]), 0);
+  EXPECT_EQ(std::any_cast<std::string>(network[2]), "Cannot connect to destination host");
+}
