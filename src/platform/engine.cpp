@@ -122,13 +122,23 @@ class EngineInternal {
     }
   }
 
-  static void ActivateTree(SceneObject* root) {
-    std::vector<SceneObject*> order;
-    CollectPreOrder(root, order);
+  // Handles to every component of a tree, in the given object order; hooks run over these may
+  // destroy components or objects of the tree.
+  static std::vector<Ref<SceneComponent>> ComponentsOf(const std::vector<SceneObject*>& order) {
     std::vector<Ref<SceneComponent>> comps;
     for (SceneObject* o : order)
       for (const auto& c : o->m_components) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
+    return comps;
+  }
+
+  static std::vector<SceneObject*> PreOrder(SceneObject* root) {
+    std::vector<SceneObject*> order;
+    CollectPreOrder(root, order);
+    return order;
+  }
+
+  static void ActivateTree(SceneObject* root) {
+    for (auto& ref : ComponentsOf(PreOrder(root))) {
       SceneComponent* c = ref.get();
       if (!c || c->m_destroyPending || !c->m_object->activeInHierarchy()) continue;
       if (!c->m_awoken && Engine::IsBuilding()) continue;  // woken when the build ends
@@ -137,12 +147,7 @@ class EngineInternal {
   }
 
   static void DeactivateTree(SceneObject* root) {
-    std::vector<SceneObject*> order;
-    CollectPreOrder(root, order);
-    std::vector<Ref<SceneComponent>> comps;
-    for (SceneObject* o : order)
-      for (const auto& c : o->m_components) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
+    for (auto& ref : ComponentsOf(PreOrder(root))) {
       SceneComponent* c = ref.get();
       if (!c) continue;
       if (c->m_awoken && c->m_enabled) Guarded("OnDisable", c->name(), [&] { c->OnDisable(); });
@@ -178,9 +183,7 @@ class EngineInternal {
     MarkPending(o);
     std::vector<SceneObject*> order;
     CollectPostOrder(o, order);
-    std::vector<Ref<SceneComponent>> comps;
-    for (SceneObject* x : order)
-      for (const auto& c : x->m_components) comps.emplace_back(c.get());
+    std::vector<Ref<SceneComponent>> comps = ComponentsOf(order);
     for (auto& ref : comps) {
       SceneComponent* c = ref.get();
       if (c && c->m_awoken && c->m_enabled && c->m_object->activeInHierarchy())
