@@ -1,11 +1,18 @@
 #include "app/loading_controller.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "app/app.h"
+#include "app/utility/project_utility.h"
 #include "framework/bundle_manager.h"
 #include "framework/device_monitor.h"
 #include "framework/game_storage.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "server/user_server.h"
+#include "services/analytics.h"
 #include "services/ad_manager.h"
 
 namespace Pelleron {
@@ -99,7 +106,47 @@ engine::Routine LoadingController::Load() {
   m_loaded = true;
 }
 
-engine::Routine LoadingController::LoadUser() { co_return; }
+engine::Routine LoadingController::LoadUser() {
+  App* app = App::Instance();
+  auto answer = std::make_shared<std::optional<bool>>();
+  auto answered = [answer](bool success) { *answer = success; };
+  const bool newPlayer = app->UserID.empty();
+  if (newPlayer) {
+    engine::Log::Info("Request UserServer.CreateUser sent");
+    UserServer::CreateUser(answered);
+  } else {
+    engine::Log::Info("Request UserServer.GetUser sent");
+    UserServer::GetUser(app->UserID, answered);
+  }
+  while (!answer->has_value()) co_await kEndOfFrame;
+  const bool success = **answer;
+  engine::Log::Info(std::string("Request UserServer.") + (newPlayer ? "CreateUser" : "GetUser") + " answered: " +
+                    (success ? "success" : "failure"));
+  if (success && newPlayer) {
+    app->SetUser(app->UserData->UID.value_or(""));
+    Analytics::SetUser(app->UserID);
+    ProjectUtility::WriteFile(app->UserID, ProjectUtility::GeneralFile);
+  } else if (!success) {
+    KeepSaveUntouched(*app, newPlayer);
+  }
+}
+
+void LoadingController::KeepSaveUntouched(App& app, bool newPlayer) {
+  // Whatever is in "data.dat" stays as it is: without a user id every later request is refused
+  // rather than written over a record that could not be read or upgraded. The player goes on
+  // with the default record, in memory only.
+  engine::Log::Error(std::string("The user record could not be ") + (newPlayer ? "created" : "loaded") +
+                     (newPlayer ? "" : " (id \"" + app.UserID + "\")") +
+                     "; the game goes on with the default record and saves nothing this time");
+  app.UserID.clear();
+  auto* text = Core::BundleManager::LoadAsset<engine::TextAsset>("shared", "default_save");
+  if (!text) return;
+  try {
+    app.UserData = std::make_shared<UserDataModel>(ProjectUtility::ReadJson<UserDataModel>(text->text()));
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("\"default_save\" of bundle \"shared\" cannot be read: ") + e.what());
+  }
+}
 
 engine::Routine LoadingController::SDKs() {
   co_await kEndOfFrame;

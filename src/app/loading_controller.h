@@ -18,6 +18,8 @@
 
 namespace Pelleron {
 
+class App;
+
 // The logo sprite of each language.
 using GameLanguageImage = std::map<GameLanguage, engine::Ref<engine::Sprite>>;
 
@@ -53,6 +55,7 @@ class LoadingController : public Core::AddativeController {
  private:
   engine::Routine LoadUser();
   engine::Routine SDKs();
+  static void KeepSaveUntouched(App& app, bool newPlayer);
 
   bool m_loaded = false;
   float m_duration = 0.5f;

@@ -44,11 +44,16 @@ class Singleton : public engine::SceneComponent {
 
   static bool applicationIsQuitting() { return s_applicationIsQuitting; }
 
+  // The flags set here must be cleared by an engine reset even when the type was never asked for.
   void OnDestroy() override {
+    InstallReset();
     s_applicationIsQuitting = true;
     s_instance.reset();
   }
-  void OnApplicationQuit() override { s_applicationIsQuitting = true; }
+  void OnApplicationQuit() override {
+    InstallReset();
+    s_applicationIsQuitting = true;
+  }
   virtual void Init() {}
 
  private:

@@ -49,6 +49,16 @@ TEST(Singleton, QuitStopsHandingOutInstances) {
   EXPECT_EQ(Service::Instance(), nullptr);
 }
 
+TEST(Singleton, ARestartHandsOutInstancesAgainEvenOfATypeThatQuitBeforeItWasAskedFor) {
+  engine::testing::Harness harness;
+  // Placed in a scene and never asked for before the quit.
+  engine::SceneObject::Create("placed")->AddComponent<single_fixture::Other>();
+  engine::Engine::Quit();
+  EXPECT_EQ(single_fixture::Other::Instance(), nullptr);
+  harness.Restart();
+  EXPECT_NE(single_fixture::Other::Instance(), nullptr);
+}
+
 TEST(EventDispatcher, ListenersRunInOrderAddedTwiceMeansTwiceRemoveTakesTheLast) {
   EventDispatcher<EnumEventKey> bus;
   std::vector<std::string> calls;

@@ -1,0 +1,223 @@
+// The real start-up, booted from "bootloader" on the harness with the game's own bundles.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+#include "app/app_events.h"
+#include "app/bootloader_controller.h"
+#include "app/loading_controller.h"
+#include "app/scene_load_manager.h"
+#include "app/settings_keys.h"
+#include "app/utility/project_utility.h"
+#include "content/content.h"
+#include "content/stand_in_scenes.h"
+#include "framework/bundle_manager.h"
+#include "framework/game_storage.h"
+#include "platform/analytics_sdk.h"
+#include "platform/application.h"
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/online_services.h"
+#include "platform/testing/harness.h"
+#include "server/server_base.h"
+#include "services/advertisement_module.h"
+#include "services/analytics.h"
+#include "support/bus_recorder.h"
+
+namespace Pelleron {
+namespace {
+
+using Content::StandInMainController;
+using Core::GameStorage;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override { Content::RegisterAll(); }
+
+  // Boots and plays until the first switch has completed.
+  void Boot() {
+    ASSERT_TRUE(h.Boot("bootloader"));
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+    bus = std::make_unique<testing::BusRecorder>(SceneLoadingState::Complete);
+    ASSERT_TRUE(h.RunUntil([this] { return bus->Count(SceneLoadingState::Complete) > 0; }, 60));
+  }
+  void Relaunch() {
+    bus.reset();
+    h.Restart();
+    Boot();
+  }
+  std::string File(const std::string& name) const { return h.persistentPath() + "/" + name; }
+  static StandInMainController* MainIn(const std::string& scene) {
+    return SceneLoadManager::FindComponentInRoot<StandInMainController>(engine::SceneManager::GetSceneByName(scene));
+  }
+  static std::string ActiveScene() { return engine::SceneManager::GetActiveScene()->name(); }
+
+  engine::testing::Harness h;
+  std::unique_ptr<testing::BusRecorder> bus;
+};
+
+TEST_F(StartUp, AColdStartCreatesTheRecordAndGoesStraightIntoTheTutorialRun) {
+  ASSERT_FALSE(std::filesystem::exists(File("general.dat")));
+  ASSERT_TRUE(h.Boot("bootloader"));
+  bus = std::make_unique<testing::BusRecorder>(SceneLoadingState::Complete);
+  // The id is on disk before the run's controller is handed its values.
+  bool idWrittenFirst = false;
+  ASSERT_TRUE(h.RunUntil([&] {
+    if (StandInMainController* run = MainIn("mode_original"); run && run->sceneLoads == 1 && !idWrittenFirst)
+      idWrittenFirst = std::filesystem::exists(File("general.dat"));
+    return bus->Count(SceneLoadingState::Complete) > 0;
+  }, 60));
+  EXPECT_TRUE(idWrittenFirst);
+
+  const std::string id = ReadAll(File("general.dat"));
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_EQ(App::Instance()->UserID, id);
+  EXPECT_EQ(App::Instance()->UserData->UID.value_or(""), id);
+  ASSERT_TRUE(std::filesystem::exists(File("data.dat")));
+  auto saved = ProjectUtility::ReadBson<UserDataModel>(std::string_view("data.dat"));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->UID.value_or(""), id);
+
+  EXPECT_EQ(ActiveScene(), "mode_original");
+  EXPECT_TRUE(SceneLoadManager::isScene_CurrentlyLoaded("ingame_hud"));
+  EXPECT_FALSE(SceneLoadManager::isScene_CurrentlyLoaded("bootloader"));
+  StandInMainController* run = MainIn("mode_original");
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->sceneLoads, 1);
+  EXPECT_TRUE(run->startFinishedAtLoad);
+  ASSERT_EQ(run->received.size(), 3u);
+  EXPECT_EQ(std::any_cast<std::string>(run->received[0]), "level_volcano");
+  EXPECT_EQ(std::any_cast<engine::Vector3>(run->received[1]), engine::Vector3());
+  EXPECT_EQ(std::any_cast<bool>(run->received[2]), true);
+  EXPECT_EQ(bus->Count(SceneLoadingState::Complete), 1u);
+  EXPECT_EQ(App::Instance()->GetController(), run);
+
+  // The services the boot scene kept are still there; the music of character 0 was stored.
+  EXPECT_NE(App::getInstance(), nullptr);
+  EXPECT_TRUE(Core::BundleManager::IsBundleLoaded("shared"));
+  EXPECT_EQ(GameStorage::GetString("game.music", ""), "quenbrook_1");
+  ASSERT_NE(AdvertisementModule::instance, nullptr);
+  EXPECT_TRUE(AdvertisementModule::instance->InitialisationInProgress);
+  EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, "Music: quenbrook_1"));
+  // The game's bundles hold no language font yet; that line aside, a cold start logs no error.
+  for (const std::string& line : h.log().Messages(engine::LogLevel::Error))
+    EXPECT_NE(line.find("No font is set"), std::string::npos) << line;
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Exception), 0u);
+}
+
+TEST_F(StartUp, AfterTheTutorialTheNextStartFetchesTheRecordAndShowsTheFrontEnd) {
+  Boot();
+  const std::string id = ReadAll(File("general.dat"));
+  GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true);
+
+  Relaunch();
+  EXPECT_EQ(ActiveScene(), "frontend_scene");
+  EXPECT_FALSE(SceneLoadManager::isScene_CurrentlyLoaded("bootloader"));
+  EXPECT_FALSE(SceneLoadManager::isScene_CurrentlyLoaded("mode_original"));
+  StandInMainController* frontend = MainIn("frontend_scene");
+  ASSERT_NE(frontend, nullptr);
+  EXPECT_EQ(frontend->sceneLoads, 1);
+  EXPECT_TRUE(frontend->received.empty());
+  EXPECT_EQ(App::Instance()->UserID, id);
+  EXPECT_EQ(App::Instance()->UserData->UID.value_or(""), id);
+  EXPECT_EQ(ReadAll(File("general.dat")), id);
+  EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, "Request UserServer.GetUser answered: success"));
+}
+
+TEST_F(StartUp, ALaterSwitchDoesNotRepeatTheFirstLoad) {
+  Boot();
+  const int sharedRefs = Core::BundleManager::GetBundle("shared")->refCount;
+  const std::string saved = ReadAll(File("data.dat"));
+  h.log().Clear();
+
+  LoadInfo frontend("", "frontend_scene");
+  frontend.SetActive = true;
+  SceneLoadManager::Instance()->SwitchScene({frontend}, {UnloadInfo("mode_original", "mode_original"),
+                                                         UnloadInfo("", "ingame_hud")});
+  ASSERT_TRUE(h.RunUntil([this] { return bus->Count(SceneLoadingState::Complete) == 2; }, 30));
+  EXPECT_EQ(ActiveScene(), "frontend_scene");
+  EXPECT_EQ(Core::BundleManager::GetBundle("shared")->refCount, sharedRefs);
+  EXPECT_FALSE(h.log().Contains("Request UserServer"));
+  EXPECT_EQ(ReadAll(File("data.dat")), saved);
+}
+
+TEST_F(StartUp, ARecordThatCannotBeUpgradedIsKeptAndTheGameGoesOnWithTheDefaultRecord) {
+  Boot();
+  GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true);
+  // A save from a version the upgrade chain does not know.
+  auto record = ProjectUtility::ReadBson<UserDataModel>(std::string_view("data.dat"));
+  ASSERT_TRUE(record.has_value());
+  record->currentVersion = GameVersion("9.9.9");
+  ASSERT_TRUE(ProjectUtility::WriteBson(*record, "data.dat"));
+  const std::string before = ReadAll(File("data.dat"));
+  const std::string id = ReadAll(File("general.dat"));
+
+  Relaunch();
+  EXPECT_EQ(ActiveScene(), "frontend_scene");
+  EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "The user record could not be loaded"));
+  EXPECT_TRUE(App::Instance()->UserID.empty());
+  EXPECT_EQ(App::Instance()->UserData->bank.at("pearls"), 20);  // the default record's
+  EXPECT_EQ(ReadAll(File("general.dat")), id);
+
+  // Every request finds its record through the game's user id: with none, each is refused and
+  // nothing writes over the save.
+  EXPECT_FALSE(RequestServer::FindUser(App::Instance()->UserID).has_value());
+  h.RunFor(3);
+  EXPECT_EQ(ReadAll(File("data.dat")), before);
+}
+
+TEST_F(StartUp, TheStoredTrackPlaysAndOtherwiseTheFirstCharactersTrackIsStored) {
+  struct Case {
+    const char* storedTrack;  // "" for none stored
+    int first;
+    const char* expected;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"fate", 99, "fate", false},         // a stored track: "character.first" is not looked at
+      {"", 1, "quenbrook_2", false},       // ninja's
+      {"", 8, "quenbrook_1", true},        // pigeon is switched off: the first enabled character's
+      {"", 42, "quenbrook_1", true},       // no character has that number
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    if (!first) h.Restart();
+    first = false;
+    GameStorage::DeleteAll();
+    if (*c.storedTrack) GameStorage::SetString("game.music", std::string(c.storedTrack));
+    GameStorage::SetInt("character.first", c.first);
+    GameStorage::Store();
+    h.log().Clear();
+    ASSERT_TRUE(h.Boot("bootloader"));
+    ASSERT_TRUE(h.RunUntil([] {
+      auto* boot = engine::Engine::FindObjectOfType<BootloaderController>();
+      return boot && boot->finishedSDK();
+    }, 10)) << c.first;
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, std::string("Music: ") + c.expected)) << c.first;
+    EXPECT_EQ(GameStorage::GetString("game.music", ""), c.expected) << c.first;
+    EXPECT_EQ(h.log().Contains(engine::LogLevel::Warning, "No enabled character has number"), c.warns) << c.first;
+  }
+}
+
+TEST_F(StartUp, AnalyticsThatFailsToStartDoesNotHoldStartUpBack) {
+  engine::AnalyticsSdk::SetDependencyOutcome(engine::DependencyStatus::Missing);
+  engine::EngineAnalytics::SetEnabled(false);
+  Boot();
+  EXPECT_TRUE(Analytics::InitialisedFailed());
+  EXPECT_EQ(ActiveScene(), "mode_original");
+}
+
+}  // namespace
+}  // namespace Pelleron
