@@ -8,8 +8,18 @@
 // "magnetUp" maxLevel 1 costs [3]. Items: "sword" and "axe" (weapon), "shield" (armour), "ring"
 // (accessory, not enabled).
 //
+// Rewards: the three currencies, "item_sword", "item_axe", "item_shield", "gasha_standard", and
+// "broken" (a type no handler grants). Level rows (common, rare): 50/0, 60/5, 100/5, paying 10 gold,
+// 1 pearl and 20 gold. Chests: "chest_a" (the sword, 50 gold, 10 pearls), "maxed" (5 axe levels, the
+// ring: neither can be granted), "empty" (no entries). Gasha: standard costs 5 pearls for 2 draws of
+// 3 pearls, premium costs 0. Adverts: "watch" (3 claims a day of 25 gold), "shown" (feature "none"),
+// "blank" (no feature), "ghost" (a reward the data lacks), "refused" (the broken reward).
+// Achievements: "a" (5 gold), "b" (2 pearls), "c" (broken). Store packs: "pack1" (80 pearls),
+// "pack_axe" (5 axe levels), "ghost" (a reward the data lacks).
+//
 // The record: user "u1" with 500 gold and 200 pearls, c1 at level 1 with every skill at 0 and
-// skin s1, and the items sword, axe (level 1) and ring.
+// skin s1, the items sword, axe (level 1) and ring, and the chests "k1" (chest_a), "k2" (maxed),
+// "k3" (empty) and "k4" (a table the data lacks).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,6 +69,62 @@ inline const char* kItems = R"({"itemData": {
   "ring": {"rarity": "common", "type": "accessory", "numLevels": 1, "enabled": false}
 }})";
 
+inline const char* kRewards = R"({"rewards": {
+  "bank_gold": {"type": "bank", "key": "gold"},
+  "bank_pearls": {"type": "bank", "key": "pearls"},
+  "bank_extraLives": {"type": "bank", "key": "extraLives"},
+  "item_sword": {"type": "item", "key": "sword"},
+  "item_axe": {"type": "item", "key": "axe"},
+  "item_shield": {"type": "item", "key": "shield"},
+  "item_ring": {"type": "item", "key": "ring"},
+  "gasha_standard": {"type": "gasha", "key": "standard"},
+  "broken": {"type": "skin", "key": "s1"}
+}})";
+
+inline const char* kLevels = R"({"expLevel": [
+  {"common": 50, "rare": 0, "reward": "bank_gold", "amount": 10},
+  {"common": 60, "rare": 5, "reward": "bank_pearls", "amount": 1},
+  {"common": 100, "rare": 5, "reward": "bank_gold", "amount": 20}
+]})";
+
+inline const char* kLoot = R"({"lootTable": {
+  "chest_a": {"rarity": "rare", "loot": [{"item": "item_sword", "quantity": 1}, {"item": "bank_gold", "quantity": 50},
+                                         {"item": "bank_pearls", "quantity": 10}]},
+  "maxed": {"rarity": "common", "loot": [{"item": "item_axe", "quantity": 5}, {"item": "item_ring", "quantity": 1}]},
+  "empty": {"rarity": "common", "loot": []}
+}})";
+
+inline const char* kGasha = R"({
+  "gashaType": {"standard": {"costType": "gold", "cost": 5, "numRolls": 2},
+                "premium": {"costType": "pearls", "cost": 0, "numRolls": 1}},
+  "standardRolls": [{"reward": "bank_pearls", "minAmount": 3, "maxAmount": 3, "replacement": "bank_gold",
+                     "replacementMinAmount": 1, "replacementMaxAmount": 1, "chance": 100}],
+  "premiumRolls": [{"reward": "bank_pearls", "minAmount": 3, "maxAmount": 3, "replacement": "bank_gold",
+                    "replacementMinAmount": 1, "replacementMaxAmount": 1, "chance": 100}]
+})";
+
+inline const char* kAds = R"({"rewardData": {
+  "watch": {"dailyMax": 3, "amount": 25, "resetTime": 86400, "rewardType": "bank_gold", "feature": "claimable",
+            "enabled": true},
+  "shown": {"dailyMax": 3, "amount": 25, "resetTime": 86400, "rewardType": "bank_gold", "feature": "none",
+            "enabled": true},
+  "blank": {"dailyMax": 3, "amount": 25, "resetTime": 86400, "rewardType": "bank_gold", "enabled": true},
+  "ghost": {"dailyMax": 3, "amount": 25, "resetTime": 86400, "rewardType": "nothing", "feature": "claimable"},
+  "refused": {"dailyMax": 3, "amount": 25, "resetTime": 86400, "rewardType": "broken", "feature": "claimable"}
+}})";
+
+inline const char* kOnChain = R"({"achievements": {
+  "a": {"reward": "bank_gold", "amount": 5},
+  "b": {"reward": "bank_pearls", "amount": 2},
+  "c": {"reward": "broken", "amount": 1}
+}})";
+
+inline const char* kVault = R"({"iaps": {
+  "pack1": {"reward": "bank_pearls", "amount": 80, "enabled": true},
+  "pack_axe": {"reward": "item_axe", "amount": 5, "enabled": true},
+  "ghost": {"reward": "nothing", "amount": 1, "enabled": true}
+}})";
+
 inline const char* kRecord = R"({
   "UID": "u1", "originalVersion": "1.0.0", "currentVersion": "1.0.0",
   "bank": {"gold": 500, "pearls": 200, "extraLives": 0},
@@ -67,19 +133,39 @@ inline const char* kRecord = R"({
                         "slots": {}}},
   "skins": {"s1": 0},
   "items": {"sword": {"level": 0}, "axe": {"level": 1}, "ring": {"level": 0}},
+  "loot": {"k1": {"rarity": "rare", "table": "chest_a"}, "k2": {"rarity": "common", "table": "maxed"},
+           "k3": {"rarity": "common", "table": "empty"}, "k4": {"rarity": "common", "table": "missing"}},
   "player": {"character": "c1"},
   "stats": {"numOfSessions": 0}
 })";
 
+using DataFiles = std::vector<std::pair<std::string, std::string>>;
+
+// The fixture's data files; `changed` replaces files of the same name (or adds them).
+inline DataFiles FixtureFiles(const DataFiles& changed = {}) {
+  DataFiles files = {{"CharacterDataModel", kCharacters}, {"SkinsDataModel", kSkins},
+                     {"WeaponsDataModel", kWeapons},      {"SkillUpgradeDataModel", kSkillUpgrades},
+                     {"ItemsDataModel", kItems},          {"RewardDataModel", kRewards},
+                     {"LevelDataModel", kLevels},         {"LootDataModel", kLoot},
+                     {"GashaDataModel", kGasha},          {"AdsDataModel", kAds},
+                     {"OnChainDataModel", kOnChain},      {"VaultDataModel", kVault}};
+  for (const auto& change : changed) {
+    bool replaced = false;
+    for (auto& file : files) {
+      if (file.first == change.first) {
+        file.second = change.second;
+        replaced = true;
+      }
+    }
+    if (!replaced) files.push_back(change);
+  }
+  return files;
+}
+
 inline GameDatabase FixtureDatabase() {
   GameDatabase db;
   engine::LogCapture log;
-  const std::pair<const char*, const char*> files[] = {{"CharacterDataModel", kCharacters},
-                                                       {"SkinsDataModel", kSkins},
-                                                       {"WeaponsDataModel", kWeapons},
-                                                       {"SkillUpgradeDataModel", kSkillUpgrades},
-                                                       {"ItemsDataModel", kItems}};
-  for (const auto& [name, text] : files) EXPECT_TRUE(db.Load(name, text)) << name;
+  for (const auto& [name, text] : FixtureFiles()) EXPECT_TRUE(db.Load(name, text)) << name;
   db.Resolve();
   return db;
 }
