@@ -5,8 +5,16 @@
 #include "framework/core.h"
 #include "framework/reflection.h"
 #include "platform/engine.h"
+#include "server/ad_server.h"
+#include "server/character_server.h"
 #include "server/data_models.h"
 #include "server/gasha_server.h"
+#include "server/iap_server.h"
+#include "server/item_server.h"
+#include "server/loot_server.h"
+#include "server/on_chain_server.h"
+#include "server/session_server.h"
+#include "server/skill_server.h"
 #include "server/user_server.h"
 #include "services/advertisement_module.h"
 
@@ -21,8 +29,16 @@ void RegisterAll() {
   // The request layer: the servers and DataModels by class name, all with sort value 0 (the
   // game's own classes come before the advertising library's; CharacterServer, with 100, is created
   // last).
+  Core::TypeScan::Add(Core::ScanType::Of<AdServer>().AutoStart());
+  Core::TypeScan::Add(Core::ScanType::Of<CharacterServer>().AutoStart(100));
   Core::TypeScan::Add(Core::ScanType::Of<DataModels>().AutoStart());
   Core::TypeScan::Add(Core::ScanType::Of<GashaServer>().AutoStart());
+  Core::TypeScan::Add(Core::ScanType::Of<IAPServer>().AutoStart());
+  Core::TypeScan::Add(Core::ScanType::Of<ItemServer>().AutoStart());
+  Core::TypeScan::Add(Core::ScanType::Of<LootServer>().AutoStart());
+  Core::TypeScan::Add(Core::ScanType::Of<OnChainServer>().AutoStart());
+  Core::TypeScan::Add(Core::ScanType::Of<SessionServer>().AutoStart());
+  Core::TypeScan::Add(Core::ScanType::Of<SkillServer>().AutoStart());
   Core::TypeScan::Add(Core::ScanType::Of<UserServer>().AutoStart());
   Core::TypeScan::Add(Core::ScanType::Of<AdvertisementModule>().AutoStart(0));
   RegisterScenes();

@@ -1,6 +1,7 @@
 #pragma once
-// The gasha: one draw of a gasha type's entries, granted through the reward application. It is also
-// what a reward of type "gasha" runs.
+// The gasha: one paid request of a gasha type's draws for pearls (Roll), and the draws themselves,
+// granted through the reward application (GashaRoll), which is also what a reward of type "gasha"
+// runs.
 #include "server/reward_server.h"
 
 namespace Pelleron {
@@ -9,6 +10,11 @@ class GashaType;
 
 class GashaServer : public RewardServer<GashaServer> {
  public:
+  // Posted: 1.0 s later the patch is merged, then the callback gets the flag and the reward list.
+  static void Roll(const GashaType& gashaType, RewardCallback callback);
+  // User id; the type's text ("standard" or "premium").
+  void Internal_Roll(const Bytes& raw, const ReplyCallback& callback);
+
   // numRolls draws of the type's table on the working record, the patch and the list; each drawn
   // reward, or its replacement when the reward cannot be granted. False as soon as neither can be
   // granted, when the data has no such type, when the table yields nothing, or when gasha rewards

@@ -1,0 +1,40 @@
+#include "server/on_chain_server.h"
+
+#include "server/request_answer.h"
+#include "server/request_payload.h"
+#include "server/reward_rules.h"
+
+namespace Pelleron {
+
+void OnChainServer::Collect(const std::vector<std::string>& keys, const std::string& userId, RewardCallback callback) {
+  OnChainServer* server = ForRequest("OnChainServer.Collect");
+  if (!server) {
+    if (callback) callback(false, {});
+    return;
+  }
+  server->StartRequest();
+  if (keys.empty() || userId.empty()) {
+    server->CompleteRequest([callback] {
+      if (callback) callback(false, {});
+    });
+    return;
+  }
+  server->Interal_Collect(RequestPayload::OnChainCollect(userId, keys), server->PostedWithRewards(std::move(callback)));
+}
+
+void OnChainServer::Interal_Collect(const Bytes& raw, const ReplyCallback& callback) {
+  Guarded("OnChainServer.Collect", callback, [&](const ReplyCallback& reply) {
+    PayloadReader in(raw);
+    const std::string userId = in.Text();
+    const int32_t count = in.Count(1);
+    std::vector<std::string> keys;
+    for (int32_t i = 0; i < count && in.ok(); ++i) keys.push_back(in.Text());
+    if (!in.ok()) return ERROR_RETURN("damaged payload", reply);
+    Rules::Answer(
+        OnChainRules::Collect(
+            GetModel<OnChainDataModel>(), [&] { return FindUser(userId); }, userId, keys, Rules::ApplierOf(*this)),
+        reply, true);
+  });
+}
+
+}  // namespace Pelleron

@@ -1,0 +1,71 @@
+#include "server/session_server.h"
+
+#include "app/utility/project_utility.h"
+#include "platform/log.h"
+#include "server/request_answer.h"
+#include "server/request_payload.h"
+#include "server/session_rules.h"
+
+namespace Pelleron {
+
+void SessionServer::Start(RequestCallback callback) {
+  SessionServer* server = ForRequest("SessionServer.Start");
+  if (!server) {
+    if (callback) callback(false);
+    return;
+  }
+  server->StartRequest();
+  server->Internal_StartSession(RequestPayload::SessionStart(ClientUserId()),
+                                server->PostedWithoutMerge(std::move(callback)));
+}
+
+void SessionServer::End(const GameSession& session, RequestCallback callback) {
+  SessionServer* server = ForRequest("SessionServer.End");
+  if (!server) {
+    if (callback) callback(false);
+    return;
+  }
+  server->Internal_EndSession(RequestPayload::SessionEnd(ClientUserId(), ProjectUtility::WriteBson(session)),
+                              server->Posted(std::move(callback)));
+}
+
+void SessionServer::Internal_StartSession(const Bytes& /*raw*/, const ReplyCallback& callback) {
+  Reply(true, ServerStatus::Done, Write(Json("")), callback);
+}
+
+void SessionServer::Internal_EndSession(const Bytes& raw, const ReplyCallback& callback) {
+  Guarded("SessionServer.EndSession", callback, [&](const ReplyCallback& reply) {
+    PayloadReader in(raw);
+    const std::string userId = in.Text();
+    const Bytes record = in.Rest();
+    if (!in.ok()) return ERROR_RETURN("damaged payload", reply);
+    std::optional<GameSession> session;
+    if (!userId.empty()) {
+      try {
+        session = ProjectUtility::ReadBson<GameSession>(record);
+      } catch (const std::exception& e) {
+        engine::Log::Error(std::string("[SessionServer] The run record cannot be read: ") + e.what());
+      }
+    }
+    Rules::Answer(SessionRules::EndSession(
+                      GetModel<CharacterDataModel>(), GetModel<LevelDataModel>(), [&] { return FindUser(userId); },
+                      userId, session, Rules::ApplierOf(*this)),
+                  reply, true);
+  });
+}
+
+bool SessionServer::RewardGold(int amount, UserDataModel& runtimeUser, Json& setUser, PairIntList& rewardItems) {
+  return SessionRules::RewardGold(amount, runtimeUser, setUser, rewardItems, Rules::ApplierOf(*this));
+}
+
+bool SessionServer::RewardCharacterExp(const GameSession& session, UserDataModel& runtimeUser, Json& setUser,
+                                       PairIntList& rewardItems) {
+  return SessionRules::RewardCharacterExp(GetModel<CharacterDataModel>(), GetModel<LevelDataModel>(), session,
+                                          runtimeUser, setUser, rewardItems, Rules::ApplierOf(*this));
+}
+
+bool SessionServer::RewardSession(const GameSession& session, UserDataModel& runtimeUser, Json& setUser) {
+  return SessionRules::RewardSession(session, runtimeUser, setUser);
+}
+
+}  // namespace Pelleron

@@ -1,0 +1,125 @@
+#pragma once
+// The request tables through the real server halves: the fixture's data as the server side's
+// database, the fixture's record as "data.dat", and a check of the reply and of the file.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "request_fixture.h"
+#include "server/ad_server.h"
+#include "server/character_server.h"
+#include "server/iap_server.h"
+#include "server/item_server.h"
+#include "server/loot_server.h"
+#include "server/on_chain_server.h"
+#include "server/request_answer.h"
+#include "server/request_payload.h"
+#include "server/session_server.h"
+#include "server/skill_server.h"
+#include "server_fixture.h"
+
+namespace request_test {
+
+inline constexpr const char* kUser = "u1";
+
+// Calls a server half with the payload made of a case's arguments.
+using Invoke = std::function<void(const std::vector<std::string>& args, const ReplyCallback& reply)>;
+
+struct Answer {
+  int calls = 0;
+  bool ok = false;
+  int64_t status = 0;
+  Bytes body;
+  ReplyCallback Keep() {
+    return [this](bool success, int64_t code, const Bytes& bytes) {
+      ++calls;
+      ok = success;
+      status = code;
+      body = bytes;
+    };
+  }
+};
+
+class RequestServerTest : public server_test::ServerFixture {
+ protected:
+  void AddServers() override {
+    using Core::ScanType;
+    using Core::TypeScan;
+    TypeScan::Add(ScanType::Of<AdServer>().AutoStart());
+    TypeScan::Add(ScanType::Of<CharacterServer>().AutoStart(100));
+    TypeScan::Add(ScanType::Of<IAPServer>().AutoStart());
+    TypeScan::Add(ScanType::Of<ItemServer>().AutoStart());
+    TypeScan::Add(ScanType::Of<LootServer>().AutoStart());
+    TypeScan::Add(ScanType::Of<OnChainServer>().AutoStart());
+    TypeScan::Add(ScanType::Of<SessionServer>().AutoStart());
+    TypeScan::Add(ScanType::Of<SkillServer>().AutoStart());
+  }
+
+  void SetUp() override {
+    ServerFixture::SetUp();
+    app->UserID = kUser;
+    UseData(FixtureFiles());
+  }
+
+  template <class M>
+  static const M& Model() {
+    return *DataModels::GetModelData<M>();
+  }
+
+  // The record as "data.dat".
+  static void Save(const UserDataModel& record) { ASSERT_TRUE(ProjectUtility::WriteBson(record, "data.dat")); }
+  // "data.dat" read back as a record.
+  static UserDataModel Saved() { return ReadJson<UserDataModel>(SavedDocument()); }
+
+  // Every case through `invoke`, against the case's record saved as "data.dat" (no file when the
+  // case has no record). A refusal answers (false, 410, nothing) and leaves the file as it was; a
+  // success answers (true, 200) with the case's patch (and, with `rewards`, its reward list), and
+  // the file holds the record with the patch merged in.
+  void RunServerTable(const std::vector<RuleCase>& cases, const Invoke& invoke, bool rewards) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string("server half: ") + c.name);
+      UserDataModel record = FixtureRecord();
+      if (c.setup) c.setup(record);
+      ProjectUtility::DeleteFile("data.dat");
+      if (c.found) Save(record);
+      const Bytes before = c.found ? SaveBytes() : Bytes{};
+
+      Answer answer;
+      invoke(c.args, answer.Keep());
+      ASSERT_EQ(answer.calls, 1);
+      if (c.expect[0] != '{') {
+        EXPECT_FALSE(answer.ok);
+        EXPECT_EQ(answer.status, 410);
+        EXPECT_TRUE(answer.body.empty());
+        EXPECT_EQ(Exists("data.dat"), c.found);
+        if (c.found) EXPECT_EQ(SaveBytes(), before) << "a refusal wrote the record";
+        continue;
+      }
+      ASSERT_TRUE(answer.ok);
+      EXPECT_EQ(answer.status, 200);
+      const Json reply = Json::parse(answer.body.begin(), answer.body.end());
+      const Json patch = Json::parse(c.expect);
+      EXPECT_EQ(reply.at("userData"), patch) << reply.dump();
+      if (rewards) {
+        EXPECT_EQ(reply.at("rewardItems"), Json::parse(c.rewards)) << reply.dump();
+      } else {
+        EXPECT_FALSE(reply.contains("rewardItems"));
+      }
+      EXPECT_EQ(WriteJson(Saved(), false), WriteJson(JsonTokenUpdate(patch).MergeInto(record), false));
+    }
+  }
+
+  // A payload cut inside its first text is refused and writes nothing.
+  void ExpectDamagedPayloadRefused(const std::function<void(const Bytes&, const ReplyCallback&)>& serverHalf) {
+    Save(FixtureRecord());
+    const Bytes before = SaveBytes();
+    Answer answer;
+    serverHalf(Bytes{'u', '1'}, answer.Keep());
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.status, 410);
+    EXPECT_EQ(SaveBytes(), before);
+  }
+};
+
+}  // namespace request_test
