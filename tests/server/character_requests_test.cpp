@@ -2,6 +2,7 @@
 
 #include "request_server_fixture.h"
 #include "server/character_rules.h"
+#include "server/gasha_server.h"
 
 namespace request_test {
 namespace {
@@ -127,6 +128,23 @@ TEST_F(CharacterRequestsTest, BuySkinChecksInOrderAndPatchesThePearlsAndTheSkin)
         CharacterServer::instance()->Internal_BuySkin(RequestPayload::CharacterBuySkin(kUser, a[0], a[1]), reply);
       },
       false);
+}
+
+TEST_F(CharacterRequestsTest, TheClientEntriesMergeAtOnceAndCallBackOneSecondLater) {
+  Save(FixtureRecord());
+  std::vector<std::string> calls;
+  CharacterServer::Unlock("c2", [&](bool ok) { calls.push_back(ok ? "unlocked" : "refused"); });
+  EXPECT_EQ(userDataUpdates, 1);  // merged before the entry returned
+  EXPECT_TRUE(app->UserData->characters.ContainsKey("c2"));
+  CharacterServer::Change("c2", "", [&](bool ok) { calls.push_back(ok ? "changed" : "refused"); });
+  CharacterServer::BuySkin("c1", "s2", [&](bool ok) { calls.push_back(ok ? "bought" : "refused"); });
+  EXPECT_EQ(userDataUpdates, 2);  // the refused purchase raised nothing
+  EXPECT_EQ(app->UserData->player.character, "c2");
+  EXPECT_TRUE(calls.empty());
+  Frames(4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"refused", "changed", "unlocked"}));
+  EXPECT_EQ(Saved().player.character, "c2");
+  EXPECT_EQ(Saved().bank.at("pearls"), 50);
 }
 
 }  // namespace
