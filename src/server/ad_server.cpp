@@ -8,12 +8,8 @@
 namespace Pelleron {
 
 void AdServer::ClaimReward(const std::string& key, const std::string& userId, RewardCallback callback) {
-  AdServer* server = ForRequest("AdServer.ClaimReward");
-  if (!server) {
-    if (callback) callback(false, {});
-    return;
-  }
-  server->StartRequest();
+  auto* server = Rules::Begin<AdServer>("AdServer.ClaimReward", callback);
+  if (!server) return;
   if (key.empty() || userId.empty()) {
     server->CompleteRequest([callback] {
       if (callback) callback(false, {});
@@ -26,13 +22,12 @@ void AdServer::ClaimReward(const std::string& key, const std::string& userId, Re
 
 void AdServer::Interal_ClaimReward(const Bytes& raw, const ReplyCallback& callback) {
   Guarded("AdServer.ClaimReward", callback, [&](const ReplyCallback& reply) {
-    PayloadReader in(raw);
-    const std::string userId = in.Text();
-    const std::string key = in.Text();
-    if (!in.ok()) return ERROR_RETURN("damaged payload", reply);
+    auto in = Rules::ReadTexts(raw, 2);  // user id, advert key
+    if (!in) return ERROR_RETURN("damaged payload", reply);
+    const std::string& userId = (*in)[0];
     Rules::Answer(AdRules::ClaimReward(
-                      GetModel<AdsDataModel>(), GetModel<RewardDataModel>(), [&] { return FindUser(userId); }, key,
-                      Epoch::UnixSeconds(), Rules::ApplierOf(*this)),
+                      GetModel<AdsDataModel>(), GetModel<RewardDataModel>(), [&] { return FindUser(userId); }, (*in)[1],
+                      Epoch::Now(), Rules::ApplierOf(*this)),
                   reply, true);
   });
 }

@@ -8,27 +8,22 @@
 namespace Pelleron {
 
 void GashaServer::Roll(const GashaType& gashaType, RewardCallback callback) {
-  GashaServer* server = ForRequest("GashaServer.Roll");
-  if (!server) {
-    if (callback) callback(false, {});
-    return;
+  if (auto* server = Rules::Begin<GashaServer>("GashaServer.Roll", callback)) {
+    server->Internal_Roll(RequestPayload::GashaRoll(ClientUserId(), gashaType),
+                          server->PostedWithRewards(std::move(callback)));
   }
-  server->StartRequest();
-  server->Internal_Roll(RequestPayload::GashaRoll(ClientUserId(), gashaType),
-                        server->PostedWithRewards(std::move(callback)));
 }
 
 void GashaServer::Internal_Roll(const Bytes& raw, const ReplyCallback& callback) {
   Guarded("GashaServer.Roll", callback, [&](const ReplyCallback& reply) {
-    PayloadReader in(raw);
-    const std::string userId = in.Text();
-    const std::string type = in.Text();
-    if (!in.ok()) return ERROR_RETURN("damaged payload", reply);
+    auto in = Rules::ReadTexts(raw, 2);  // user id, the type's text
+    if (!in) return ERROR_RETURN("damaged payload", reply);
+    const std::string& userId = (*in)[0];
     auto draws = [this](const GashaType& gashaType, UserDataModel& userData, Json& set, PairIntList& rewardItems) {
       return GashaRoll(gashaType, userData, set, rewardItems);
     };
     Rules::Answer(GashaRules::Roll(
-                      GetModel<GashaDataModel>(), [&] { return FindUser(userId); }, type, draws),
+                      GetModel<GashaDataModel>(), [&] { return FindUser(userId); }, (*in)[1], draws),
                   reply, true);
   });
 }

@@ -8,12 +8,8 @@
 namespace Pelleron {
 
 void IAPServer::ClaimPack(const std::string& productId, const std::string& userId, RewardCallback callback) {
-  IAPServer* server = ForRequest("IAPServer.ClaimPack");
-  if (!server) {
-    if (callback) callback(false, {});
-    return;
-  }
-  server->StartRequest();
+  auto* server = Rules::Begin<IAPServer>("IAPServer.ClaimPack", callback);
+  if (!server) return;
   if (userId.empty()) {
     server->CompleteRequest([callback] {
       if (callback) callback(false, {});
@@ -30,7 +26,7 @@ void IAPServer::Internal_ClaimPack(const Bytes& raw, const ReplyCallback& callba
     const std::string userId = in.Text();
     const Bytes bson = in.Rest();
     if (!in.ok() || bson.empty()) return ERROR_RETURN("damaged payload", reply);
-    // A document that is not one, or one without a product id, is a JsonReadError: a refusal.
+    // Bytes that are no document throw (a refusal); a document without a product id is refused.
     const Json pack = ProjectUtility::ReadBsonDocument(bson.data(), bson.size());
     auto productId = pack.find("productId");
     if (productId == pack.end() || !productId->is_string()) return ERROR_RETURN("no product id", reply);

@@ -7,24 +7,19 @@
 namespace Pelleron {
 
 void LootServer::Collect(const std::string& key, RewardCallback callback) {
-  LootServer* server = ForRequest("LootServer.Collect");
-  if (!server) {
-    if (callback) callback(false, {});
-    return;
+  if (auto* server = Rules::Begin<LootServer>("LootServer.Collect", callback)) {
+    server->Internal_CollectLoot(RequestPayload::LootCollect(ClientUserId(), key),
+                                 server->PostedWithRewards(std::move(callback)));
   }
-  server->StartRequest();
-  server->Internal_CollectLoot(RequestPayload::LootCollect(ClientUserId(), key),
-                               server->PostedWithRewards(std::move(callback)));
 }
 
 void LootServer::Internal_CollectLoot(const Bytes& raw, const ReplyCallback& callback) {
   Guarded("LootServer.Collect", callback, [&](const ReplyCallback& reply) {
-    PayloadReader in(raw);
-    const std::string userId = in.Text();
-    const std::string key = in.Text();
-    if (!in.ok()) return ERROR_RETURN("damaged payload", reply);
+    auto in = Rules::ReadTexts(raw, 2);  // user id, chest key
+    if (!in) return ERROR_RETURN("damaged payload", reply);
+    const std::string& userId = (*in)[0];
     Rules::Answer(LootRules::Collect(
-                      GetModel<LootDataModel>(), [&] { return FindUser(userId); }, key, Rules::ApplierOf(*this)),
+                      GetModel<LootDataModel>(), [&] { return FindUser(userId); }, (*in)[1], Rules::ApplierOf(*this)),
                   reply, true);
   });
 }

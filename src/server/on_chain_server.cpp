@@ -7,12 +7,8 @@
 namespace Pelleron {
 
 void OnChainServer::Collect(const std::vector<std::string>& keys, const std::string& userId, RewardCallback callback) {
-  OnChainServer* server = ForRequest("OnChainServer.Collect");
-  if (!server) {
-    if (callback) callback(false, {});
-    return;
-  }
-  server->StartRequest();
+  auto* server = Rules::Begin<OnChainServer>("OnChainServer.Collect", callback);
+  if (!server) return;
   if (keys.empty() || userId.empty()) {
     server->CompleteRequest([callback] {
       if (callback) callback(false, {});
@@ -26,7 +22,7 @@ void OnChainServer::Interal_Collect(const Bytes& raw, const ReplyCallback& callb
   Guarded("OnChainServer.Collect", callback, [&](const ReplyCallback& reply) {
     PayloadReader in(raw);
     const std::string userId = in.Text();
-    const int32_t count = in.Count(1);
+    const int32_t count = in.Count(1);  // each key is at least its zero byte
     std::vector<std::string> keys;
     for (int32_t i = 0; i < count && in.ok(); ++i) keys.push_back(in.Text());
     if (!in.ok()) return ERROR_RETURN("damaged payload", reply);

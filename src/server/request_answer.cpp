@@ -1,6 +1,16 @@
 #include "server/request_answer.h"
 
+#include "server/request_payload.h"
+
 namespace Pelleron::Rules {
+
+std::optional<std::vector<std::string>> ReadTexts(const Bytes& raw, int count) {
+  PayloadReader in(raw);
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) texts.push_back(in.Text());
+  if (!in.ok()) return std::nullopt;
+  return texts;
+}
 
 void Answer(const RuleOutcome& outcome, const ReplyCallback& reply, bool rewards) {
   if (!outcome.done() || !outcome.record) return RequestServer::ERROR_RETURN(outcome.refusal, reply);

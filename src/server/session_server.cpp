@@ -9,17 +9,14 @@
 namespace Pelleron {
 
 void SessionServer::Start(RequestCallback callback) {
-  SessionServer* server = ForRequest("SessionServer.Start");
-  if (!server) {
-    if (callback) callback(false);
-    return;
+  if (auto* server = Rules::Begin<SessionServer>("SessionServer.Start", callback)) {
+    server->Internal_StartSession(RequestPayload::SessionStart(ClientUserId()),
+                                  server->PostedWithoutMerge(std::move(callback)));
   }
-  server->StartRequest();
-  server->Internal_StartSession(RequestPayload::SessionStart(ClientUserId()),
-                                server->PostedWithoutMerge(std::move(callback)));
 }
 
 void SessionServer::End(const GameSession& session, RequestCallback callback) {
+  // The run's end is not timed as a request: it starts no request.
   SessionServer* server = ForRequest("SessionServer.End");
   if (!server) {
     if (callback) callback(false);

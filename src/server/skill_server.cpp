@@ -11,28 +11,22 @@ void SkillServer::OnAwake() {
 }
 
 void SkillServer::UpgradeSkill(const std::string& characterId, const std::string& skillId, RequestCallback callback) {
-  SkillServer* server = ForRequest("SkillServer.UpgradeSkill");
-  if (!server) {
-    if (callback) callback(false);
-    return;
+  if (auto* server = Rules::Begin<SkillServer>("SkillServer.UpgradeSkill", callback)) {
+    server->Internal_UpgradeSkill(RequestPayload::SkillUpgrade(ClientUserId(), characterId, skillId),
+                                  server->Posted(std::move(callback)));
   }
-  server->StartRequest();
-  server->Internal_UpgradeSkill(RequestPayload::SkillUpgrade(ClientUserId(), characterId, skillId),
-                                server->Posted(std::move(callback)));
 }
 
 void SkillServer::Internal_UpgradeSkill(const Bytes& raw, const ReplyCallback& callback) {
   Guarded("SkillServer.UpgradeSkill", callback, [&](const ReplyCallback& reply) {
-    PayloadReader in(raw);
-    const std::string userId = in.Text();
-    const std::string characterId = in.Text();
-    const std::string skillId = in.Text();
-    if (!in.ok()) return ERROR_RETURN("damaged payload", reply);
+    auto in = Rules::ReadTexts(raw, 3);  // user id, character id, skill id
+    if (!in) return ERROR_RETURN("damaged payload", reply);
+    const std::string& userId = (*in)[0];
     const SkillRules::Models models{GetModel<WeaponsDataModel>(), GetModel<SkillUpgradeModel>()};
-    Rules::Answer(SkillRules::UpgradeSkill(
-                      GetModel<CharacterDataModel>(), models, m_setupFuncs, [&] { return FindUser(userId); },
-                      characterId, skillId),
-                  reply, false);
+    Rules::Answer(
+        SkillRules::UpgradeSkill(
+            GetModel<CharacterDataModel>(), models, m_setupFuncs, [&] { return FindUser(userId); }, (*in)[1], (*in)[2]),
+        reply, false);
   });
 }
 

@@ -92,7 +92,9 @@ class RequestServerTest : public server_test::ServerFixture {
         EXPECT_EQ(answer.status, 410);
         EXPECT_TRUE(answer.body.empty());
         EXPECT_EQ(Exists("data.dat"), c.found);
-        if (c.found) EXPECT_EQ(SaveBytes(), before) << "a refusal wrote the record";
+        if (c.found) {
+          EXPECT_EQ(SaveBytes(), before) << "a refusal wrote the record";
+        }
         continue;
       }
       ASSERT_TRUE(answer.ok);
