@@ -4,11 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/app.h"
 #include "app/utility/calculator.h"
 #include "app/utility/epoch.h"
 #include "app/utility/intervalator.h"
 #include "app/utility/rng.h"
+#include "data/game_database.h"
 #include "data/ordered_dictionary.h"
+#include "data/user_data_model.h"
 #include "platform/testing/harness.h"
 
 using namespace Pelleron;
@@ -175,4 +178,33 @@ TEST_F(ClockFixture, IntervalGate) {
   Intervalator::HasPurchasedIAP = [] { return true; };
   EXPECT_FALSE(Intervalator::WouldLike("resultsInterval"));
   EXPECT_FALSE(Intervalator::Must("resultsInterval", 0));
+}
+
+// Without replacements the gate asks the application: its general data and its record.
+TEST_F(ClockFixture, IntervalGateAsksTheApplication) {
+  engine::testing::Harness harness;
+  auto db = std::make_shared<GameDatabase>();
+  ASSERT_TRUE(db->Load("GeneralDataModel",
+                       R"({"settings": {"minNumPurchases": {"value": 1}, "resultsInterval": {"value": 300}}})"));
+  App* app = App::Instance();
+  ASSERT_NE(app, nullptr);
+  app->GameDB = db;
+  app->UserData = std::make_shared<UserDataModel>();
+
+  EXPECT_TRUE(Intervalator::WouldLike("resultsInterval"));
+  Intervalator::Set("resultsInterval");
+  now += 300;
+  EXPECT_FALSE(Intervalator::WouldLike("resultsInterval"));
+  now += 1;
+  EXPECT_TRUE(Intervalator::WouldLike("resultsInterval"));
+  app->UserData->stats.numIAPPurchases = 1;  // a buyer is never asked
+  EXPECT_FALSE(Intervalator::WouldLike("resultsInterval"));
+
+  // A setting the data lacks is an error line, and no wait.
+  app->UserData->stats.numIAPPurchases = 0;
+  EXPECT_TRUE(Intervalator::WouldLike("missingInterval"));
+  Intervalator::Set("missingInterval");
+  now += 1;
+  EXPECT_TRUE(Intervalator::WouldLike("missingInterval"));
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "missingInterval"));
 }

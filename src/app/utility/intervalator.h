@@ -7,8 +7,9 @@ namespace Pelleron {
 
 class Intervalator {
  public:
-  // What the gate asks of the application, which sets both when it is created: whether the player
-  // counts as a buyer, and the general setting (an integer) of a name.
+  // What the gate asks: whether the player counts as a buyer, and the general setting (an integer)
+  // of a name. Unset, they are the application's own answers (AppUtility::HasPurchasedIAP and the
+  // client's general data); tests may put others in their place.
   static inline std::function<bool()> HasPurchasedIAP;
   static inline std::function<int(const std::string& name)> GeneralSetting;
 
