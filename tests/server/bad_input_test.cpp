@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "server_fixture.h"
@@ -79,6 +81,30 @@ TEST_F(BadInputTest, APatchThatTheRecordCannotTakeIsRefusedWithNothingWritten) {
   GoldServer::instance()->Internal_SetGold(GoldServer::Payload(1), Keep(a));
   ExpectRefused(a, "merge");
   EXPECT_EQ(SaveBytes(), before);
+}
+
+TEST_F(BadInputTest, ASaveThatCannotBeWrittenIsARefusalAndTheOldFileStays) {
+  // The atomic write's temporary name is taken by a folder, so no write of "data.dat" can land.
+  std::filesystem::create_directories(Pelleron::ProjectUtility::PathOf("data.dat.tmp"));
+  struct Case {
+    const char* what;
+    Json record;
+    std::function<void(const Pelleron::ReplyCallback&)> request;
+  } cases[] = {
+      {"a change", Record(),
+       [](const auto& reply) { GoldServer::instance()->Internal_SetGold(GoldServer::Payload(7), reply); }},
+      {"an upgrade of an older record", Record("1.0.0"),
+       [](const auto& reply) { Pelleron::UserServer::instance()->Internal_GetUser("u", reply); }},
+  };
+  for (const auto& c : cases) {
+    WriteSave(c.record);
+    const Bytes before = SaveBytes();
+    Answer a;
+    c.request(Keep(a));
+    ExpectRefused(a, c.what);
+    EXPECT_EQ(SaveBytes(), before) << c.what;
+  }
+  EXPECT_EQ(userDataUpdates, 0);
 }
 
 TEST_F(BadInputTest, DamagedPayloadsAreRefusedWithNothingWritten) {

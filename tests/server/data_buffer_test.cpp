@@ -118,6 +118,11 @@ TEST(DataBuffer, GrowthTakesAtLeastTheStepAndTrimCutsToTheLength) {
   EXPECT_EQ(Hex(small.buffer), "05 00 00 00 06 00 00 00");
   small.Write(uint8_t{1});  // full: length 8 + max(32, 0 + 1)
   EXPECT_EQ(small.capacity(), 40);
+
+  DataBuffer text;
+  text.Write(std::string(40, 'a'));  // one growth for the text and its zero byte: 0 + max(32, 0 + 41)
+  EXPECT_EQ(text.capacity(), 41);
+  EXPECT_EQ(text.length(), 41);
 }
 
 TEST(DataBuffer, AWriteAfterSeekingBackOverwritesAndKeepsTheLongerLength) {

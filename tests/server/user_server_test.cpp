@@ -165,6 +165,17 @@ TEST_F(UserServerTest, CreateUserTakesUpAReadableRecordInsteadOfOverwritingIt) {
   EXPECT_EQ(Body(a)["userData"]["UID"], "u");
   EXPECT_EQ(SavedDocument()["bank"]["gold"], 50);
   EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Warning, "taken up instead of a new one"));
+
+  // A record without an id gets one, in the file too, or no later request would find it.
+  Json noId = Record();
+  noId["UID"] = "";
+  WriteSave(noId);
+  a = CreateUser();
+  EXPECT_TRUE(a.ok);
+  const std::string id = Body(a)["userData"]["UID"];
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_EQ(SavedDocument()["UID"], id);
+  EXPECT_EQ(SavedDocument()["bank"]["gold"], 50);
 }
 
 TEST_F(UserServerTest, CreateUserKeepsADamagedRecordAsBadAndMakesANewOne) {
