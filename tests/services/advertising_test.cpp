@@ -369,6 +369,24 @@ TEST_F(AdvertisingThreads, ASettlementInTheWrongStateCompletesFalseAndReloads) {
                                                 "5.375 RewardVideo Loading", "5.500 RewardVideo Ready"}));
 }
 
+// A reward earned only counts for the advert on screen: a late reward of another kind must not
+// turn a rewarded advert closed without its reward into a success.
+TEST_F(AdvertisingThreads, ARewardForAnAdvertNotOnScreenIsIgnored) {
+  StartAdvertising();
+  AdsSdk::SetBehaviour([] {
+    AdsSdk::Behaviour b = Instant();
+    b.viewerFinishes = false;
+    return b;
+  }());
+  Mark();
+  AdManager::Show(AdPlacementType::RewardVideo, Completion(), Shown());
+  // The rewarded interstitial's reward report, as the queue hands it over; that advert is not showing.
+  Main()->RewardInterstitial_UserCallback(engine::AdReward{"coins", 1});
+  Frames(83);
+  EXPECT_EQ(timeline, (std::vector<std::string>{"0.000 RewardVideo Showing", "0.125 shown", "10.125 RewardVideo Idle",
+                                                "10.250 complete false"}));
+}
+
 // The SDK reports with real delays while frames run: nothing here waits for it, so any state
 // touched on its thread would race with the frames.
 TEST_F(AdvertisingThreads, ShowsCompleteExactlyOnceWhileTheSdkReportsConcurrently) {
