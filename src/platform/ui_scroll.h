@@ -1,14 +1,9 @@
 #pragma once
-// Scroll views and canvas layout passes.
+// Scroll views; the canvas layout passes they may ask for are graphic.h's Canvas.
 #include "platform/engine.h"
+#include "platform/graphic.h"
 
 namespace engine {
-
-class Canvas {
- public:
-  // Brings pending layout up to date; headless layout is always current.
-  static void ForceUpdateCanvases() {}
-};
 
 class ScrollRect : public ComponentBase<ScrollRect> {
  public:

@@ -6,7 +6,10 @@
 #include "framework/crc32.h"
 #include "framework/pair.h"
 #include "framework/utilities.h"
+#include "platform/layout_group.h"
 #include "platform/testing/harness.h"
+#include "platform/time.h"
+#include "platform/ui_scroll.h"
 
 using namespace Pelleron::Core;
 
@@ -69,4 +72,50 @@ TEST(Utilities, SetLayerWithChildrenReachesInactiveDescendantsAndSafeInvokeSkips
   std::function<void(int, int)> set = [&](int a, int b) { sum = a + b; };
   SafeInvoke(set, 1, 2);
   EXPECT_EQ(sum, 3);
+}
+
+TEST(Utilities, SharedTimedWaitsCountRealTime) {
+  engine::testing::Harness harness;
+  struct Host : engine::SceneComponent {};
+  auto* host = engine::SceneObject::Create("host")->AddComponent<Host>();
+  std::vector<double> resumed;
+  auto run = [](std::vector<double>* out) -> engine::Routine {
+    co_await WaitFor::HalfSecond;
+    out->push_back(engine::Time::realtimeSinceStartup());
+    co_await WaitFor::OneSecond;
+    out->push_back(engine::Time::realtimeSinceStartup());
+    co_await WaitFor::TwoSeconds;
+    out->push_back(engine::Time::realtimeSinceStartup());
+  };
+  engine::Time::SetTimeScale(0);
+  host->StartRoutine(run(&resumed));
+  harness.RunFor(4.0f);
+  ASSERT_EQ(resumed.size(), 3u);
+  EXPECT_NEAR(resumed[0], 0.5, 0.02);
+  EXPECT_NEAR(resumed[1], 1.5, 0.04);
+  EXPECT_NEAR(resumed[2], 3.5, 0.06);
+}
+
+TEST(Utilities, SnapPositionIsTheNegatedSumAndCanBringTheLayoutUpToDateFirst) {
+  engine::testing::Harness harness;
+  // A layout that places its one child when the canvases are brought up to date.
+  struct PlaceChild : engine::LayoutGroup {
+    void SetLayoutVertical() override {
+      for (engine::Transform* child : rectChildren()) child->SetLocalPosition({30, -200, 0});
+    }
+  };
+  auto* view = engine::SceneObject::Create("scroll");
+  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  auto* viewport = engine::SceneObject::Create("viewport", view);
+  viewport->transform().SetLocalPosition({10, 20, 0});
+  scroll->viewport = viewport;
+  auto* content = engine::SceneObject::Create("content", viewport);
+  content->AddComponent<PlaceChild>();
+  auto* child = engine::SceneObject::Create("item", content);
+  child->transform().SetLocalPosition({1, -5, 0});
+
+  EXPECT_EQ(ScrollRectExtension::GetSnapToPositionToBringChildIntoView(scroll, &child->transform(), false),
+            (engine::Vector2{-11, -15}));
+  EXPECT_EQ(ScrollRectExtension::GetSnapToPositionToBringChildIntoView(scroll, &child->transform(), true),
+            (engine::Vector2{-40, 180}));
 }
