@@ -27,11 +27,22 @@ TEST(Program, BadCommandLinesExitWithStatusTwo) {
   EXPECT_EQ(RunPelleron({"--version"}), 0);
 }
 
-TEST(Program, BootsAndRunsTheFramesAskedFor) {
-  engine::testing::Harness harness;
-  EXPECT_EQ(RunPelleron({"--data-dir", harness.persistentPath(), "--assets", engine::Application::streamingAssetsPath(),
-                         "--frames", "5"}),
-            0);
-  EXPECT_TRUE(harness.log().Contains("scene loaded: bootloader"));
-  EXPECT_TRUE(harness.log().Contains("ran 5 frames"));
+TEST(Program, BootsAndRunsTheFramesOrSecondsAskedFor) {
+  const struct {
+    std::vector<std::string> length;
+    const char* ran;
+  } cases[] = {
+      {{"--frames", "5"}, "ran 5 frames"},
+      {{"--seconds", "0.5"}, "ran 30 frames"},  // frames of 1/60 s
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ran);
+    engine::testing::Harness harness;
+    std::vector<std::string> args{"--data-dir", harness.persistentPath(), "--assets",
+                                  engine::Application::streamingAssetsPath()};
+    args.insert(args.end(), c.length.begin(), c.length.end());
+    EXPECT_EQ(RunPelleron(args), 0);
+    EXPECT_TRUE(harness.log().Contains("scene loaded: bootloader"));
+    EXPECT_TRUE(harness.log().Contains(c.ran));
+  }
 }

@@ -60,8 +60,19 @@ Recorder* MakeRecorder(const std::string& tag, SceneObject* parent = nullptr) {
 
 }  // namespace
 
+// The platform's systems (input, physics, tweens, drawing) trace their steps only while this is set.
+bool g_traceSystems = false;
+
 TEST_F(EngineTest, OneFrameRunsItsStepsInTheFixedOrder) {
   harness.SetFrameTime(0.02f);  // exactly one fixed step per frame
+  const std::pair<FrameStep, std::string> systems[] = {
+      {FrameStep::Input, "input"}, {FrameStep::Physics, "physics"}, {FrameStep::Animation, "animation"},
+      {FrameStep::Draw, "draw"}};
+  for (const auto& system : systems) {
+    Engine::AddSystem(system.first, "trace " + system.second, [name = system.second] {
+      if (g_traceSystems) Trace(name);
+    });
+  }
   Recorder* a = MakeRecorder("a");
   MakeRecorder("b");
   harness.Step();  // starts
@@ -71,14 +82,18 @@ TEST_F(EngineTest, OneFrameRunsItsStepsInTheFixedOrder) {
   a->StartRoutine(TraceEach("end-of-frame-routine", 1));
   Engine::Destroy(MakeRecorder("doomed")->gameObject());
   trace.clear();
+  g_traceSystems = true;
   harness.Step();
-  std::vector<std::string> expected{"a.FixedUpdate", "b.FixedUpdate", "doomed.FixedUpdate",
+  g_traceSystems = false;
+  // "doomed" was made after the first frame: it has no fixed update before its start.
+  std::vector<std::string> expected{"input",
+                                    "a.FixedUpdate", "b.FixedUpdate", "physics",
                                     "doomed.Start", "a.Update", "b.Update", "doomed.Update",
                                     "frame-routine", "seconds-routine", "until-routine",
+                                    "animation",
                                     "a.LateUpdate", "b.LateUpdate", "doomed.LateUpdate",
+                                    "draw",
                                     "end-of-frame-routine", "doomed.OnDisable", "doomed.OnDestroy"};
-  // "doomed" was made after the first frame: its fixed update waits for its start.
-  expected.erase(expected.begin() + 2);
   EXPECT_EQ(trace, expected);
 }
 
