@@ -103,6 +103,12 @@ TEST_F(AppQueries, UpgradeCostsArePricedByTheCurrentLevelAndFreeOnceMaxed) {
   }
 }
 
+TEST_F(AppQueries, WeaponLevelRowsByIndex) {
+  EXPECT_EQ(app->GetWeaponLevel(0).cost, 100);
+  EXPECT_EQ(app->GetWeaponLevel(2).cost, 350);
+  EXPECT_THROW(app->GetWeaponLevel(3), std::out_of_range);
+}
+
 TEST_F(AppQueries, AMaxedUpgradeNeverReadsThePriceTables) {
   app->GameDB->weaponData->weaponLevel.clear();
   app->GameDB->skillUpgradeData->skillUpgradeData.at("hyper")->costs.clear();
