@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/bootloader_controller.h"
@@ -21,13 +22,40 @@ namespace {
 
 constexpr int kLoadingPips = 5;
 
+// The font of each language: one bundle per script. English's bundle is a default bundle, so it
+// is loaded whenever English is chosen.
+std::vector<LanguageFont> LanguageFonts() {
+  struct Script {
+    const char* bundle;
+    const char* font;
+    std::vector<GameLanguage> languages;
+  };
+  const Script scripts[] = {
+      {"font_latin", "Quenbrook Latin SDF",
+       {GameLanguage::English, GameLanguage::French, GameLanguage::Italian, GameLanguage::German,
+        GameLanguage::Spanish, GameLanguage::Portugese, GameLanguage::Russian, GameLanguage::Vietnamese,
+        GameLanguage::Turkish}},
+      {"font_thai", "Quenbrook Thai SDF", {GameLanguage::Thai}},
+      {"font_korean", "Quenbrook Korean SDF", {GameLanguage::Korean}},
+      {"font_japanese", "Quenbrook Japanese SDF", {GameLanguage::Japanese}},
+      {"font_tchinese", "Quenbrook TChinese SDF", {GameLanguage::ChineseTraditional}},
+      {"font_schinese", "Quenbrook SChinese SDF", {GameLanguage::ChineseSimplified}},
+      {"font_hindi", "Quenbrook Devanagari SDF", {GameLanguage::Hindi}},
+  };
+  std::vector<LanguageFont> fonts;
+  for (const Script& script : scripts)
+    for (GameLanguage language : script.languages) fonts.push_back({language, script.bundle, script.font});
+  return fonts;
+}
+
 // The boot scene: its controller, and the kept object that carries the process's services with
 // their scene values.
 void BuildBootScene(engine::Scene&) {
   engine::SceneObject* keep = engine::SceneObject::Create("Keep");
   engine::SceneObject* bundles = engine::SceneObject::Create("BundleManager", keep);
-  bundles->AddComponent<Core::BundleManager>()->m_defaultBundles = {"settings", "localisation", "music"};
-  engine::SceneObject::Create("App", keep)->AddComponent<App>();
+  bundles->AddComponent<Core::BundleManager>()->m_defaultBundles = {"settings", "localisation", "music",
+                                                                     "font_latin"};
+  engine::SceneObject::Create("App", keep)->AddComponent<App>()->m_LanguageFonts = LanguageFonts();
   engine::SceneObject::Create("MusicManager", keep)->AddComponent<MusicManager>();
 
   engine::SceneObject* root = engine::SceneObject::Create("BootloaderController");

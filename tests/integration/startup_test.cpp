@@ -111,10 +111,11 @@ TEST_F(StartUp, AColdStartCreatesTheRecordAndGoesStraightIntoTheTutorialRun) {
   ASSERT_NE(AdvertisementModule::instance, nullptr);
   EXPECT_TRUE(AdvertisementModule::instance->InitialisationInProgress);
   EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, "Music: quenbrook_1"));
-  // The game's bundles hold no language font yet; that line aside, a cold start logs no error.
-  for (const std::string& line : h.log().Messages(engine::LogLevel::Error))
-    EXPECT_NE(line.find("No font is set"), std::string::npos) << line;
+  // A cold start logs no error, and the language's font came from its bundle.
+  EXPECT_EQ(h.log().Messages(engine::LogLevel::Error), std::vector<std::string>{});
   EXPECT_EQ(h.log().Count(engine::LogLevel::Exception), 0u);
+  ASSERT_TRUE(App::Instance()->Font);
+  EXPECT_EQ(App::Instance()->Font->name(), "Quenbrook Latin SDF");
 }
 
 TEST_F(StartUp, AfterTheTutorialTheNextStartFetchesTheRecordAndShowsTheFrontEnd) {
