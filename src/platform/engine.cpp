@@ -404,6 +404,15 @@ class EngineInternal {
     return true;
   }
 
+  // An operation refused at once: done, failed, and the reason in the log.
+  static std::shared_ptr<AsyncOperation> Fail(std::shared_ptr<AsyncOperation> op, const std::string& why) {
+    Log::Error(why);
+    op->m_failed = true;
+    op->m_done = true;
+    op->m_progress = 1;
+    return op;
+  }
+
   static void AdvanceOperations() {
     auto ops = S().operations;
     for (auto& op : ops) {
@@ -818,13 +827,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   op->m_scene = name;
   op->m_mode = mode;
   op->m_startFrame = Time::frameCount();
-  if (!Scenes::Has(name)) {
-    Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
-    op->m_failed = true;
-    op->m_done = true;
-    op->m_progress = 1;
-    return op;
-  }
+  if (!Scenes::Has(name)) return EngineInternal::Fail(op, "Scene '" + name + "' couldn't be loaded because it has not been registered");
   S().operations.push_back(op);
   return op;
 }
@@ -834,13 +837,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
   op->m_scene = name;
   op->m_unload = true;
   op->m_startFrame = Time::frameCount();
-  if (!GetSceneByName(name)) {
-    Log::Error("Scene '" + name + "' cannot be unloaded: it is not loaded");
-    op->m_failed = true;
-    op->m_done = true;
-    op->m_progress = 1;
-    return op;
-  }
+  if (!GetSceneByName(name)) return EngineInternal::Fail(op, "Scene '" + name + "' cannot be unloaded: it is not loaded");
   S().operations.push_back(op);
   return op;
 }
