@@ -14,7 +14,9 @@
 #include "framework/bundle_manager.h"
 #include "framework/localisation_db.h"
 #include "platform/application.h"
+#include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/image.h"
 #include "platform/math.h"
 #include "platform/testing/harness.h"
 #include "platform/testing/test_bundles.h"
@@ -44,6 +46,15 @@ void RegisterTestScenes() {
     engine::SceneObject::Create("SlowController")->AddComponent<SlowStartController>();
   });
   engine::Scenes::Register("no_controller", [](engine::Scene&) { engine::SceneObject::Create("Nothing"); });
+  // A controller beside a root object that starts switched off.
+  engine::Scenes::Register("hidden_main", [](engine::Scene&) {
+    engine::SceneObject::Create("MainController")->AddComponent<StandInMainController>();
+    engine::SceneObject::Create("Hidden")->SetActive(false);
+  });
+  engine::Scenes::Register("hidden_overlay", [](engine::Scene&) {
+    engine::SceneObject::Create("OverlayController")->AddComponent<Content::StandInAddativeController>();
+    engine::SceneObject::Create("Hidden")->SetActive(false);
+  });
   engine::Scenes::Register("fixture_level", [](engine::Scene&) {
     engine::SceneObject::Create("LevelController")->AddComponent<StandInMainController>();
   });
@@ -211,6 +222,21 @@ TEST_F(SceneSwitch, PendingTasksRunBehindTheScreenBeforeTheHandOver) {
   EXPECT_EQ(completes, 1);
 }
 
+TEST_F(SceneSwitch, ChangeVisibilityActivatesEveryRootObjectOfItsScene) {
+  LoadInfo shown = Active("", "hidden_main");
+  shown.ChangeVisibility = true;
+  manager().SwitchScene({LoadInfo("", "hidden_overlay"), shown}, {UnloadInfo("", "switch_start")});
+  ASSERT_TRUE(RunUntilIdle());
+  auto hidden = [](const std::string& scene) {
+    for (engine::SceneObject* root : engine::SceneManager::GetSceneByName(scene)->GetRootGameObjects())
+      if (root->name() == "Hidden") return root->activeSelf();
+    ADD_FAILURE() << "no root object \"Hidden\" in " << scene;
+    return false;
+  };
+  EXPECT_TRUE(hidden("hidden_main"));
+  EXPECT_FALSE(hidden("hidden_overlay"));
+}
+
 class SceneSwitchBundles : public SceneSwitch {
  protected:
   SceneSwitchBundles() : SceneSwitch(engine::testing::WithTestBundles()) {}
@@ -277,6 +303,25 @@ TEST_F(LoadingScreen, StartsHiddenWithTheVersionLabelAndEmptyPips) {
   EXPECT_EQ(screen->m_VersionLbl->args()[0], Core::FormatArg(App::version().ToString()));
   EXPECT_EQ(screen->m_VersionLbl->GetComponent<engine::SdfText>()->text(), "Version " + App::version().ToString());
   EXPECT_EQ(FilledPips(), 0);
+}
+
+TEST_F(LoadingScreen, TheLogoFollowsThePlayersLanguageWithEnglishAsTheFallback) {
+  engine::Sprite english("logo_english", 256, 128);
+  engine::Sprite french("logo_french", 256, 128);
+  screen->m_LanguageImages = {{GameLanguage::English, &english}, {GameLanguage::French, &french}};
+  App::Instance()->Language = GameLanguage::French;
+  screen->RefreshLogo();
+  EXPECT_EQ(screen->m_Logo->sprite(), &french);
+  App::Instance()->Language = GameLanguage::German;
+  screen->RefreshLogo();
+  EXPECT_EQ(screen->m_Logo->sprite(), &english);
+  // Showing the screen looks again.
+  App::Instance()->Language = GameLanguage::French;
+  screen->StartRoutine(screen->AnimateIn());
+  h.Step();
+  EXPECT_EQ(screen->m_Logo->sprite(), &french);
+  screen->m_LanguageImages.clear();
+  screen->m_Logo->SetSprite(nullptr);
 }
 
 TEST_F(LoadingScreen, FadesCountRealTimeWhateverTheTimeScale) {

@@ -4,6 +4,7 @@
 #include <any>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -111,6 +112,15 @@ TEST_F(StartUp, AColdStartCreatesTheRecordAndGoesStraightIntoTheTutorialRun) {
   ASSERT_NE(AdvertisementModule::instance, nullptr);
   EXPECT_TRUE(AdvertisementModule::instance->InitialisationInProgress);
   EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, "Music: quenbrook_1"));
+  // The new id went to analytics; the switch and the first load were timed from start to stop.
+  const auto userIds = engine::AnalyticsSdk::report().records("analytics.user_id");
+  ASSERT_FALSE(userIds.empty());
+  EXPECT_EQ(userIds.back()["id"], id);
+  for (const char* record : {"LoadingSceneReadyUp", "UpdateTasks", "LOADING_CONTROLLER"}) {
+    const auto traces = engine::PerformanceService::Instance()->traces(record);
+    ASSERT_EQ(traces.size(), 1u) << record;
+    EXPECT_TRUE(traces[0]->started() && traces[0]->stopped()) << record;
+  }
   // A cold start logs no error, and the language's font came from its bundle.
   EXPECT_EQ(h.log().Messages(engine::LogLevel::Error), std::vector<std::string>{});
   EXPECT_EQ(h.log().Count(engine::LogLevel::Exception), 0u);
@@ -135,6 +145,10 @@ TEST_F(StartUp, AfterTheTutorialTheNextStartFetchesTheRecordAndShowsTheFrontEnd)
   EXPECT_EQ(App::Instance()->UserData->UID.value_or(""), id);
   EXPECT_EQ(ReadAll(File("general.dat")), id);
   EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, "Request UserServer.GetUser answered: success"));
+  // The stored id reached analytics before the first switch.
+  const auto userIds = engine::AnalyticsSdk::report().records("analytics.user_id");
+  ASSERT_EQ(userIds.size(), 1u);
+  EXPECT_EQ(userIds[0]["id"], id);
 }
 
 TEST_F(StartUp, ALaterSwitchDoesNotRepeatTheFirstLoad) {
@@ -154,29 +168,61 @@ TEST_F(StartUp, ALaterSwitchDoesNotRepeatTheFirstLoad) {
   EXPECT_EQ(ReadAll(File("data.dat")), saved);
 }
 
-TEST_F(StartUp, ARecordThatCannotBeUpgradedIsKeptAndTheGameGoesOnWithTheDefaultRecord) {
-  Boot();
-  GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true);
-  // A save from a version the upgrade chain does not know.
-  auto record = ProjectUtility::ReadBson<UserDataModel>(std::string_view("data.dat"));
-  ASSERT_TRUE(record.has_value());
-  record->currentVersion = GameVersion("9.9.9");
-  ASSERT_TRUE(ProjectUtility::WriteBson(*record, "data.dat"));
-  const std::string before = ReadAll(File("data.dat"));
-  const std::string id = ReadAll(File("general.dat"));
+TEST_F(StartUp, ARecordThatCannotBeReadOrUpgradedIsKeptAndTheGameGoesOnWithTheDefaultRecord) {
+  // The two refusals of the first load's fetch: a torn save (410) and a save from a version the
+  // upgrade chain does not know (510).
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"a torn save",
+       [] {
+         auto bytes = ProjectUtility::WriteBson(*ProjectUtility::ReadBson<UserDataModel>(std::string_view("data.dat")));
+         bytes.resize(bytes.size() / 2);
+         ProjectUtility::WriteFile(std::string(bytes.begin(), bytes.end()), "data.dat");
+       }},
+      {"a save of an unknown version",
+       [] {
+         auto record = ProjectUtility::ReadBson<UserDataModel>(std::string_view("data.dat"));
+         ASSERT_TRUE(record.has_value());
+         record->currentVersion = GameVersion("9.9.9");
+         ASSERT_TRUE(ProjectUtility::WriteBson(*record, "data.dat"));
+       }},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (first) {
+      Boot();
+    } else {
+      Relaunch();  // a new player: a new record
+    }
+    first = false;
+    GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true);
+    c.spoil();
+    const std::string before = ReadAll(File("data.dat"));
+    const std::string id = ReadAll(File("general.dat"));
 
-  Relaunch();
-  EXPECT_EQ(ActiveScene(), "frontend_scene");
-  EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "The user record could not be loaded"));
-  EXPECT_TRUE(App::Instance()->UserID.empty());
-  EXPECT_EQ(App::Instance()->UserData->bank.at("pearls"), 20);  // the default record's
-  EXPECT_EQ(ReadAll(File("general.dat")), id);
+    h.log().Clear();
+    Relaunch();
+    EXPECT_EQ(ActiveScene(), "frontend_scene");
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "The user record could not be loaded"));
+    EXPECT_TRUE(App::Instance()->UserID.empty());
+    EXPECT_EQ(App::Instance()->UserData->bank.at("pearls"), 20);  // the default record's
+    EXPECT_EQ(ReadAll(File("general.dat")), id);
 
-  // Every request finds its record through the game's user id: with none, each is refused and
-  // nothing writes over the save.
-  EXPECT_FALSE(RequestServer::FindUser(App::Instance()->UserID).has_value());
-  h.RunFor(3);
-  EXPECT_EQ(ReadAll(File("data.dat")), before);
+    // Every request finds its record through the game's user id: with none, each is refused and
+    // nothing writes over the save.
+    EXPECT_FALSE(RequestServer::FindUser(App::Instance()->UserID).has_value());
+    h.RunFor(3);
+    EXPECT_EQ(ReadAll(File("data.dat")), before);
+
+    // A fresh start for the next case.
+    std::filesystem::remove(File("data.dat"));
+    std::filesystem::remove(File("general.dat"));
+    GameStorage::DeleteAll();
+    GameStorage::Store();
+  }
 }
 
 TEST_F(StartUp, TheStoredTrackPlaysAndOtherwiseTheFirstCharactersTrackIsStored) {
