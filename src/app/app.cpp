@@ -15,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/tween.h"
 #include "services/analytics.h"
 
 namespace Pelleron {
@@ -140,6 +141,7 @@ void App::StopForBadData(const std::string& what) {
 
 bool App::LoadDefaultSettings() {
   if (m_DefaultLoaded) return true;
+  engine::Tweens::SetCapacity(500, 20);
 
   // Each refused file (or a bundle that cannot load) has its own error line, naming it.
   if (!LoadSettingsBundle(*GameDB, kSettingsBundle)) {

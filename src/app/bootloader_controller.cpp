@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/tween.h"
 #include "services/analytics.h"
 #include "services/vendor_services_wrapper.h"
 
@@ -66,6 +67,7 @@ engine::Routine BootloaderController::InitialiseResources() {
 }
 
 engine::Routine BootloaderController::InitializeSDK() {
+  engine::Tweens::SetCapacity(2500, 40);
   VendorServicesWrapper::Instance()->Init();
   Analytics::Instance()->Init();
   while (!Analytics::IsInitialised() && !Analytics::InitialisedFailed()) co_await kEndOfFrame;

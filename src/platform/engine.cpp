@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/tween.h"
 
 namespace engine {
 
@@ -458,6 +459,7 @@ class EngineInternal {
     S().sceneLoaded.clear();
     S().tick = 0;
     Time::Reset();
+    Tweens::ResetSettings();
   }
 };
 

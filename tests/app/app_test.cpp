@@ -20,6 +20,7 @@
 #include "platform/audio.h"
 #include "platform/store_review.h"
 #include "platform/testing/harness.h"
+#include "platform/tween.h"
 #include "services/analytics.h"
 #include "support/bus_recorder.h"
 
@@ -113,7 +114,11 @@ TEST_F(AppTest, DataReadyIsRaisedOnceAndOnlyAfterTheLanguageIsSet) {
   app->AddEventListener(SystemEvent::DataReady,
                         [&](const Core::EventArgs&) { textAtReady = LocalisationDB::GetString("menu_play"); });
   EXPECT_TRUE(app->LoadDefaultSettings());
-  EXPECT_TRUE(app->LoadDefaultSettings());
+  EXPECT_EQ(engine::Tweens::tweenCapacity(), 500);
+  EXPECT_EQ(engine::Tweens::sequenceCapacity(), 20);
+  engine::Tweens::SetCapacity(1, 1);
+  EXPECT_TRUE(app->LoadDefaultSettings());  // once per process: the second call changes nothing
+  EXPECT_EQ(engine::Tweens::tweenCapacity(), 1);
   EXPECT_EQ(bus.names(), std::vector<std::string>{"SystemEvent.DataReady"});
   EXPECT_TRUE(bus.entries()[0].args.empty());
   EXPECT_EQ(textAtReady, "Play");

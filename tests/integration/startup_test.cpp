@@ -25,6 +25,7 @@
 #include "platform/math.h"
 #include "platform/online_services.h"
 #include "platform/testing/harness.h"
+#include "platform/tween.h"
 #include "server/server_base.h"
 #include "services/advertisement_module.h"
 #include "services/analytics.h"
@@ -112,6 +113,9 @@ TEST_F(StartUp, AColdStartCreatesTheRecordAndGoesStraightIntoTheTutorialRun) {
   ASSERT_NE(AdvertisementModule::instance, nullptr);
   EXPECT_TRUE(AdvertisementModule::instance->InitialisationInProgress);
   EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, "Music: quenbrook_1"));
+  // The services part of start-up sets the tween library's capacity after the data's.
+  EXPECT_EQ(engine::Tweens::tweenCapacity(), 2500);
+  EXPECT_EQ(engine::Tweens::sequenceCapacity(), 40);
   // The new id went to analytics; the switch and the first load were timed from start to stop.
   const auto userIds = engine::AnalyticsSdk::report().records("analytics.user_id");
   ASSERT_FALSE(userIds.empty());
