@@ -13,6 +13,7 @@
 
 #include "data/game_database.h"
 #include "platform/log.h"
+#include "build_paths.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "server/data_models.h"
 #include "server/request_payload.h"
 #include "server/server_base.h"
+#include "build_paths.h"
 
 namespace {
 

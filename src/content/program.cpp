@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "build_paths.h"
 
 namespace Pelleron::Content {
 namespace {

@@ -15,6 +15,7 @@
 #include "framework/bundle_manager.h"
 #include "platform/assets.h"
 #include "platform/testing/harness.h"
+#include "build_paths.h"
 
 using namespace Pelleron;
 using Json = nlohmann::ordered_json;

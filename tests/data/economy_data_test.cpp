@@ -10,6 +10,7 @@
 #include "app/utility/epoch.h"
 #include "data/game_database.h"
 #include "platform/log.h"
+#include "build_paths.h"
 
 using namespace Pelleron;
 

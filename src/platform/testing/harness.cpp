@@ -7,9 +7,7 @@
 #include "platform/application.h"
 #include "platform/time.h"
 
-#ifndef PELLERON_BUILD_DIR
-#define PELLERON_BUILD_DIR "."
-#endif
+#include "build_paths.h"
 
 namespace engine::testing {
 namespace {

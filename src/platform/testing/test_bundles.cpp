@@ -2,9 +2,7 @@
 
 #include "platform/application.h"
 
-#ifndef PELLERON_BUILD_DIR
-#define PELLERON_BUILD_DIR "."
-#endif
+#include "build_paths.h"
 
 namespace engine::testing {
 
