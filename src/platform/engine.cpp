@@ -93,13 +93,6 @@ void CollectPostOrder(SceneObject* o, std::vector<SceneObject*>& out) {
   out.push_back(o);
 }
 
-Vector3 RotateZ(const Vector3& v, float degrees) {
-  if (degrees == 0) return v;
-  double r = degrees * 3.14159265358979323846 / 180.0;
-  float c = static_cast<float>(std::cos(r)), s = static_cast<float>(std::sin(r));
-  return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
-}
-
 }  // namespace
 
 // Everything the engine does to the objects it owns.
@@ -558,22 +551,12 @@ Transform* Transform::parent() const {
 
 Vector3 Transform::position() const {
   const Transform* p = parent();
-  if (!p) return m_localPosition;
-  Vector3 scale = p->lossyScale();
-  Vector3 scaled{m_localPosition.x * scale.x, m_localPosition.y * scale.y, m_localPosition.z * scale.z};
-  return p->position() + RotateZ(scaled, p->eulerAngles().z);
+  return p ? p->TransformPoint(localPosition()) : localPosition();
 }
 
 void Transform::SetPosition(const Vector3& world) {
   const Transform* p = parent();
-  if (!p) {
-    m_localPosition = world;
-    return;
-  }
-  Vector3 rel = RotateZ(world - p->position(), -p->eulerAngles().z);
-  Vector3 scale = p->lossyScale();
-  auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  m_localPosition = {div(rel.x, scale.x), div(rel.y, scale.y), div(rel.z, scale.z)};
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -976,12 +959,12 @@ namespace {
 void CloneInto(const SceneObject& from, SceneObject* to) {
   to->SetTag(from.tag());
   to->SetLayerValue(from.layer());
-  to->transform().SetLocalPosition(from.transform().localPosition());
   to->transform().SetLocalScale(from.transform().localScale());
   to->transform().SetLocalEulerAngles(from.transform().localEulerAngles());
   to->transform().SetSizeDelta(from.transform().sizeDelta());
   to->transform().SetPivot(from.transform().pivot());
   to->transform().SetAnchors(from.transform().anchorMin(), from.transform().anchorMax());
+  to->transform().SetAnchoredPosition3D(from.transform().anchoredPosition3D());
   for (const auto& c : from.components()) {
     if (c->IsDestroyPending()) continue;
     if (auto copy = c->Clone()) to->AddComponentInstance(std::move(copy));

@@ -52,10 +52,24 @@ struct Color {
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
+  float xMax() const { return x + width; }
+  float yMax() const { return y + height; }
+  Vector2 center() const { return {x + width / 2, y + height / 2}; }
+  // Edges included, so a point on the border of two touching rectangles is in both.
+  bool Contains(const Vector2& p) const { return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax(); }
+  constexpr bool operator==(const Rect& o) const = default;
 };
 
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+
+// Rotation in the plane about z, in degrees counter-clockwise.
+inline Vector3 RotateZ(const Vector3& v, float degrees) {
+  if (degrees == 0) return v;
+  double r = degrees * 3.14159265358979323846 / 180.0;
+  float c = static_cast<float>(std::cos(r)), s = static_cast<float>(std::sin(r));
+  return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
 
 }  // namespace engine

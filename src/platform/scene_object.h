@@ -1,5 +1,7 @@
 #pragma once
 // Scene objects, their transforms and the components attached to them.
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -16,12 +18,18 @@ class Scene;
 class Collider2D;
 struct Collision2D;
 
-// Position, rotation (Euler degrees) and scale relative to the parent; UI objects also use the
-// rectangle members (anchored position, size, pivot, anchors).
+// Position, rotation (Euler degrees) and scale relative to the parent. Every transform is also a
+// rectangle: anchors (fractions of the parent's rectangle), pivot, size delta and anchored position.
+// With the default centred anchors and pivots the local position is the anchored position, so
+// world objects never see the rectangle.
 class Transform {
  public:
-  Vector3 localPosition() const { return m_localPosition; }
-  void SetLocalPosition(const Vector3& p) { m_localPosition = p; }
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+
+  // The pivot's place in the parent's space: the anchors' reference point plus the anchored
+  // position (z is kept as given).
+  Vector3 localPosition() const;
+  void SetLocalPosition(const Vector3& p);
   Vector3 localScale() const { return m_localScale; }
   void SetLocalScale(const Vector3& s) { m_localScale = s; }
   Vector3 localEulerAngles() const { return m_localEuler; }
@@ -34,26 +42,48 @@ class Transform {
   Vector3 eulerAngles() const;
   void SetEulerAngles(const Vector3& world);
   void Translate(const Vector3& delta) { SetPosition(position() + delta); }
+  // A point of this object's local space in world space, and back.
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
 
-  // Rectangle (UI) members.
-  Vector2 anchoredPosition() const { return {m_localPosition.x, m_localPosition.y}; }
-  void SetAnchoredPosition(const Vector2& p) { m_localPosition.x = p.x; m_localPosition.y = p.y; }
+  // Rectangle (UI) members. The anchored position and size delta stay as set when the parent's
+  // rectangle changes; the rectangle and local position follow it.
+  Vector2 anchoredPosition() const { return {m_anchored.x, m_anchored.y}; }
+  void SetAnchoredPosition(const Vector2& p) { m_anchored = {Finite(p.x), Finite(p.y), m_anchored.z}; }
+  Vector3 anchoredPosition3D() const { return m_anchored; }
+  void SetAnchoredPosition3D(const Vector3& p) { m_anchored = {Finite(p.x), Finite(p.y), Finite(p.z)}; }
   Vector2 sizeDelta() const { return m_sizeDelta; }
-  void SetSizeDelta(const Vector2& s) { m_sizeDelta = s; }
-  Rect rect() const { return {-m_pivot.x * m_sizeDelta.x, -m_pivot.y * m_sizeDelta.y, m_sizeDelta.x, m_sizeDelta.y}; }
+  // A size that is not a finite number reads as 0.
+  void SetSizeDelta(const Vector2& s) { m_sizeDelta = {Finite(s.x), Finite(s.y)}; }
+  // The rectangle in local space: the pivot at the origin, its size the anchors' span of the
+  // parent's rectangle plus the size delta. A root's parent rectangle is empty.
+  Rect rect() const;
+  // Sets the rectangle's size along one axis; the anchors stay and the size delta takes the rest.
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
   Vector2 pivot() const { return m_pivot; }
+  // The anchored position stays, so the rectangle moves around the new pivot.
   void SetPivot(const Vector2& p) { m_pivot = p; }
   Vector2 anchorMin() const { return m_anchorMin; }
   Vector2 anchorMax() const { return m_anchorMax; }
+  // The anchored position and size delta stay.
   void SetAnchors(const Vector2& min, const Vector2& max) { m_anchorMin = min; m_anchorMax = max; }
+  void SetAnchorMin(const Vector2& min) { m_anchorMin = min; }
+  void SetAnchorMax(const Vector2& max) { m_anchorMax = max; }
+  // The rectangle's corners in world space: bottom left, top left, top right, bottom right.
+  std::array<Vector3, 4> GetWorldCorners() const;
 
   SceneObject* gameObject() const { return m_owner; }
   Transform* parent() const;
 
  private:
   friend class SceneObject;
+  static float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+  // Where the anchors put the pivot in the parent's space before the anchored position.
+  Vector2 anchorReference() const;
+  Vector2 parentSize() const;
+
   SceneObject* m_owner = nullptr;
-  Vector3 m_localPosition;
+  Vector3 m_anchored;
   Vector3 m_localScale{1, 1, 1};
   Vector3 m_localEuler;
   Vector2 m_sizeDelta{100, 100};
