@@ -10,7 +10,7 @@ void Core::InitCore() {
   static bool resetInstalled = false;
   if (!resetInstalled) {
     resetInstalled = true;
-    engine::Engine::AddResetHook([] { Core::instance = nullptr; });
+    engine::Engine::AddResetHook(engine::ResetStep::Framework, [] { Core::instance = nullptr; });
   }
   auto* object = engine::SceneObject::Create("[Core]");
   auto* core = object->AddComponent<Core>();

@@ -32,7 +32,7 @@ void LocalisationDB::InstallReset() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  engine::Engine::AddResetHook([] { Reset(); });
+  engine::Engine::AddResetHook(engine::ResetStep::Framework, [] { Reset(); });
 }
 
 void LocalisationDB::Reset() {

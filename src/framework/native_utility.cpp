@@ -67,7 +67,7 @@ void NativeUtility::Init() {
   static bool resetHookInstalled = false;
   if (!resetHookInstalled) {
     resetHookInstalled = true;
-    engine::Engine::AddResetHook([] { NativeInstance::ResetQueue(); });
+    engine::Engine::AddResetHook(engine::ResetStep::Framework, [] { NativeInstance::ResetQueue(); });
   }
   engine::SceneObject* object = engine::SceneObject::Create("NativeInstance");
   s_nativeInstance = object->AddComponent<NativeInstance>();

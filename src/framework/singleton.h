@@ -60,7 +60,7 @@ class Singleton : public engine::SceneComponent {
   static void InstallReset() {
     if (s_resetInstalled) return;
     s_resetInstalled = true;
-    engine::Engine::AddResetHook([] {
+    engine::Engine::AddResetHook(engine::ResetStep::Framework, [] {
       s_instance.reset();
       s_applicationIsQuitting = false;
     });

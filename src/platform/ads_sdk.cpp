@@ -129,7 +129,7 @@ struct Settings {
 
 // One object, so the thread stops before the settings its reports touch go away at exit.
 struct Sdk {
-  Sdk() { Engine::AddResetHook([] { AdsSdk::Reset(); }); }
+  Sdk() { Engine::AddResetHook(ResetStep::AdsSdk, [] { AdsSdk::Reset(); }); }
   ~Sdk() { scheduler.Stop(); }
   Settings settings;
   Scheduler scheduler;

@@ -35,7 +35,7 @@ void ResetState(SdkState& s) {
 SdkState& S() {
   static SdkState* s = [] {
     auto* state = new SdkState;
-    Engine::AddResetHook([] { ResetState(S()); });
+    Engine::AddResetHook(ResetStep::AnalyticsSdk, [] { ResetState(S()); });
     return state;
   }();
   return *s;

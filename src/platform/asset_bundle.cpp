@@ -30,7 +30,7 @@ std::vector<std::unique_ptr<Asset>>& StrayAssets() {
   static bool hooked = false;
   if (!hooked) {
     hooked = true;
-    Engine::AddResetHook([] { StrayAssets().clear(); });
+    Engine::AddResetHook(ResetStep::Assets, [] { StrayAssets().clear(); });
   }
   return stray;
 }

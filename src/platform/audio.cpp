@@ -24,7 +24,7 @@ struct AudioMixer {
     if (!m->installed) {
       m->installed = true;
       Engine::AddSystem(FrameStep::Animation, "audio", [] { Get().Step(); });
-      Engine::AddResetHook([] {
+      Engine::AddResetHook(ResetStep::Audio, [] {
         AudioMixer& mixer = Get();
         mixer.paused = false;
         mixer.volume = 1;

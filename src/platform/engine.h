@@ -1,107 +1,53 @@
 #pragma once
-// The headless engine: scenes, templates, the frame loop, destruction and start-up hooks.
+// The headless engine: the frame loop, destruction, start-up hooks and the engine reset.
 //
-// One frame, always in this order (Engine::Frame):
-//   1. input events of the frame            (systems of FrameStep::Input)
-//   2. fixed steps due: fixed updates, then (systems of FrameStep::Physics: step, contacts)
-//   3. pending starts
-//   4. update
-//   5. scene operations, then routines waiting on frames, seconds or predicates
-//   6. tweens and animation                 (systems of FrameStep::Animation)
-//   7. late update
-//   8. drawing                              (systems of FrameStep::Draw)
-//   9. end-of-frame routines
-//  10. deferred destroys
-// Within one step components run in creation order.
+// Engine::Frame runs the steps of one frame in the order of the table kFrameOrder in
+// frame_loop.cpp, the one place that order is written; platform systems (input, physics, tweens,
+// drawing) run inside the step of their FrameStep. Within one step components run in creation
+// order.
+//
+// Engine's members are defined beside what they work on: the frame, its systems, destroys and the
+// application events in frame_loop.cpp; Instantiate and the build flags in templates.cpp;
+// DontDestroyOnLoad and Find in scene_manager.cpp; the reset in engine_state.cpp.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/scene_manager.h"
 #include "platform/scene_object.h"
+#include "platform/templates.h"
 
 namespace engine {
 
-enum class FrameStep { Input, Physics, Animation, Draw };
-enum class LoadSceneMode { Single, Additive };
-
-class Scene {
- public:
-  const std::string& name() const { return m_name; }
-  bool isLoaded() const { return m_loaded; }
-  int handle() const { return m_handle; }
-  std::vector<SceneObject*> GetRootGameObjects() const;
-  bool isPersistent() const { return m_persistent; }
-
- private:
-  friend class Engine;
-  friend class EngineInternal;
-  friend class SceneObject;
-  friend class SceneManager;
-  std::string m_name;
-  int m_handle = 0;
-  bool m_loaded = false;
-  bool m_persistent = false;
-  std::vector<std::unique_ptr<SceneObject>> m_roots;
+// The frame steps a platform system can run in.
+enum class FrameStep {
+  Input,      // first, before anything else of the frame
+  Physics,    // inside each fixed step, after the fixed updates
+  Animation,  // after the routines, before the late updates
+  Draw,       // after the late updates
 };
 
-// The progress of an asynchronous scene load or unload. Loads stop at 0.9 while activation is
-// not allowed; every operation takes at least one frame.
-class AsyncOperation {
- public:
-  float progress() const { return m_progress; }
-  bool isDone() const { return m_done; }
-  bool allowSceneActivation = true;
-  int priority = 0;
-  bool failed() const { return m_failed; }
-
- private:
-  friend class Engine;
-  friend class EngineInternal;
-  friend class SceneManager;
-  float m_progress = 0;
-  bool m_done = false;
-  bool m_failed = false;
-  bool m_unload = false;
-  std::string m_scene;
-  LoadSceneMode m_mode = LoadSceneMode::Single;
-  int64_t m_startFrame = 0;
-};
-
-using SceneBuilder = std::function<void(Scene& scene)>;
-using TemplateBuilder = std::function<void(SceneObject& root)>;
-
-// Scene builders by scene name: what the original set up in its editor, built in code.
-class Scenes {
- public:
-  static void Register(const std::string& name, SceneBuilder builder);
-  static bool Has(const std::string& name);
-  static const SceneBuilder* Find(const std::string& name);
-};
-
-// Object templates by name; Instantiate builds a fresh tree named "<name>(Clone)".
-class Templates {
- public:
-  static void Register(const std::string& name, TemplateBuilder builder);
-  static bool Has(const std::string& name);
-  static SceneObject* Instantiate(const std::string& name, SceneObject* parent = nullptr);
-};
-
-class SceneManager {
- public:
-  // Loads at once; false (and an error line) for an unknown scene.
-  static bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
-                                                        LoadSceneMode mode = LoadSceneMode::Single);
-  static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
-  static Scene* GetActiveScene();
-  static bool SetActiveScene(Scene* scene);
-  static Scene* GetSceneByName(const std::string& name);
-  static int sceneCount();  // loaded scenes, the persistent one left out
-  static Scene* GetSceneAt(int index);
-  static Scene* persistentScene();
-  // Called after each scene load with the scene and its mode.
-  static void AddSceneLoadedListener(std::function<void(Scene&, LoadSceneMode)> listener);
+// What Engine::Reset clears after the engine's own objects, scenes, routines and clocks, in the
+// order of this list (the hooks of one step in the order they were added). Layers above clear
+// first, while the platform modules they may still call are whole.
+//
+// A new platform module whose state must start fresh at a reset: add its step below, after every
+// module that may still call into it while clearing, and add its hook once, where its state is
+// first made: Engine::AddResetHook(ResetStep::YourModule, [] { ... });
+enum class ResetStep {
+  Game,             // the layers above the framework (services, app, run, front end)
+  Framework,        // singletons, the core, the language table, the native event queue
+  Audio,            // sources, plays, listener pause and volume
+  Input,            // touches and keys of the frame
+  AdsSdk,           // stops the advertising threads before anything they report to goes
+  AnalyticsSdk,
+  OnlineServices,
+  StoreReview,
+  VendorCallbacks,  // vendor answers still waiting for their frame
+  Assets,           // assets of bundles unloaded without their objects
+  Preferences,      // unloaded: the next use reads the file of the persistent folder set by then
 };
 
 enum class StartupPhase { BeforeSceneLoad, AfterSceneLoad };
@@ -152,9 +98,9 @@ class Engine {
   static void Quit();
 
   // Back to a fresh process: every object destroyed, every scene gone, clocks at zero; then the
-  // reset hooks of the layers above (their process-wide state).
+  // reset hooks of every module in the order of ResetStep.
   static void Reset();
-  static void AddResetHook(std::function<void()> hook);
+  static void AddResetHook(ResetStep step, std::function<void()> hook);
 
   // Whether objects being created now belong to a tree under construction (hooks wait).
   static bool IsBuilding();

@@ -39,7 +39,7 @@ void Input::EnsureInstalled() {
   if (I().installed) return;
   I().installed = true;
   Engine::AddSystem(FrameStep::Input, "input", InputStep);
-  Engine::AddResetHook([] { Input::Clear(); });
+  Engine::AddResetHook(ResetStep::Input, [] { Input::Clear(); });
 }
 
 int Input::touchCount() { return static_cast<int>(I().touches.size()); }

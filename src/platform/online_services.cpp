@@ -21,7 +21,7 @@ VendorReport& Report() {
 ServicesState& S() {
   static ServicesState* s = [] {
     auto* state = new ServicesState;
-    Engine::AddResetHook([] {
+    Engine::AddResetHook(ResetStep::OnlineServices, [] {
       S() = ServicesState();
       Report().Clear();
     });

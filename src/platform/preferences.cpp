@@ -129,7 +129,7 @@ Prefs& Loaded() {
     // A reset of the engine is a new process: the next use reads the file of whatever persistent
     // folder is set by then.
     p.resetHookInstalled = true;
-    Engine::AddResetHook([] { PlayerPrefs::Unload(); });
+    Engine::AddResetHook(ResetStep::Preferences, [] { PlayerPrefs::Unload(); });
   }
   if (!p.loaded) LoadLocked(p);
   return p;

@@ -1,5 +1,6 @@
 #pragma once
-// Scene objects, their transforms and the components attached to them.
+// Scene objects and their transforms: the tree of objects, their active flags and the components
+// attached to them.
 #include <array>
 #include <cmath>
 #include <memory>
@@ -9,14 +10,12 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/scene_component.h"
 
 namespace engine {
 
 class SceneObject;
 class Scene;
-class Collider2D;
-struct Collision2D;
 
 // Position, rotation (Euler degrees) and scale relative to the parent. Every transform is also a
 // rectangle: anchors (fractions of the parent's rectangle), pivot, size delta and anchored position.
@@ -90,79 +89,6 @@ class Transform {
   Vector2 m_pivot{0.5f, 0.5f};
   Vector2 m_anchorMin{0.5f, 0.5f};
   Vector2 m_anchorMax{0.5f, 0.5f};
-};
-
-// Base of every component. Hooks run on the main thread in the engine's frame order; an exception
-// thrown by a hook is logged and the frame goes on.
-class SceneComponent : public Object {
- public:
-  SceneComponent() = default;
-  SceneComponent(const SceneComponent& other);
-  SceneComponent& operator=(const SceneComponent&) = delete;
-  ~SceneComponent() override;
-
-  SceneObject* gameObject() const { return m_object; }
-  Transform& transform() const;
-  const std::string& name() const override;
-  void SetName(const std::string& name) override;
-
-  bool enabled() const { return m_enabled; }
-  void SetEnabled(bool enabled);
-  // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
-
-  // Copy of this component for Instantiate(object); components that cannot be copied return none
-  // and are left out of the copy. Derive from ComponentBase<T> to get it for free.
-  virtual std::unique_ptr<SceneComponent> Clone() const { return nullptr; }
-
-  // Hooks.
-  virtual void Awake() {}
-  virtual void OnEnable() {}
-  virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
-  virtual void OnDisable() {}
-  virtual void OnDestroy() {}
-  virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
-  virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
-  virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
-  virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
-  virtual void OnApplicationPause(bool /*paused*/) {}
-  virtual void OnApplicationFocus(bool /*focused*/) {}
-  virtual void OnApplicationQuit() {}
-
-  // Routines hosted by this component.
-  RoutineHandle StartRoutine(Routine routine);
-  void StopRoutine(RoutineHandle handle);
-  void StopAllRoutines();
-
-  template <class T>
-  T* GetComponent() const;
-
-  uint64_t creationIndex() const { return m_creationIndex; }
-  bool hasAwoken() const { return m_awoken; }
-  bool hasStarted() const { return m_started; }
-
- private:
-  friend class SceneObject;
-  friend class Engine;
-  friend class EngineInternal;
-  SceneObject* m_object = nullptr;
-  bool m_enabled = true;
-  bool m_awoken = false;
-  bool m_started = false;
-  bool m_startQueued = false;
-  uint64_t m_creationIndex = 0;
-};
-
-template <class T, class Base = SceneComponent>
-class ComponentBase : public Base {
- public:
-  using Base::Base;
-  std::unique_ptr<SceneComponent> Clone() const override {
-    return std::make_unique<T>(static_cast<const T&>(*this));
-  }
 };
 
 class SceneObject : public Object {

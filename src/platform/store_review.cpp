@@ -19,7 +19,7 @@ VendorReport& Report() {
 ReviewState& S() {
   static ReviewState* s = [] {
     auto* state = new ReviewState;
-    Engine::AddResetHook([] {
+    Engine::AddResetHook(ResetStep::StoreReview, [] {
       S() = ReviewState();
       Report().Clear();
     });

@@ -53,7 +53,7 @@ void EnsureInstalled() {
   if (C().installed) return;
   C().installed = true;
   Engine::AddSystem(FrameStep::Input, "vendor-callbacks", DeliverDue);
-  Engine::AddResetHook([] {
+  Engine::AddResetHook(ResetStep::VendorCallbacks, [] {
     std::lock_guard<std::mutex> l(C().mutex);
     C().pending.clear();
   });

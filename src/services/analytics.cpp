@@ -182,7 +182,7 @@ void VendorAnalyticsProvider::LogPurchase(const std::string& /*key*/, const std:
 const std::vector<std::unique_ptr<IBaseProvider>>& Analytics::installedProviders() {
   if (!s_installedProviders) {
     s_installedProviders = MakeProviders();
-    engine::Engine::AddResetHook([] {
+    engine::Engine::AddResetHook(engine::ResetStep::Game, [] {
       delete s_installedProviders;
       s_installedProviders = nullptr;
       s_instance.reset();

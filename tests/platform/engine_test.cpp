@@ -370,3 +370,21 @@ TEST_F(EngineTest, ANamedWaitKeepsWhatItsPredicateCaptured) {
   harness.Step(2);
   EXPECT_EQ(seen, 65);
 }
+
+// Modules clear their state in the order of their steps whatever order they hooked in, after the
+// objects' destroy hooks (which may still call those modules); a hook added later in one step runs
+// after the earlier ones.
+TEST_F(EngineTest, ResetClearsTheObjectsThenEveryModuleInStepOrder) {
+  Engine::AddResetHook(ResetStep::Preferences, [] { Trace("preferences"); });
+  Engine::AddResetHook(ResetStep::AdsSdk, [] { Trace("ads"); });
+  Engine::AddResetHook(ResetStep::Framework, [] { Trace("framework 1"); });
+  Engine::AddResetHook(ResetStep::Game, [] { Trace("game"); });
+  Engine::AddResetHook(ResetStep::Framework, [] { Trace("framework 2"); });
+  MakeRecorder("kept");
+  harness.Step();
+  trace.clear();
+  Engine::Reset();
+  std::vector<std::string> expected{"kept.OnDisable", "kept.OnDestroy", "game", "framework 1",
+                                    "framework 2", "ads", "preferences"};
+  EXPECT_EQ(trace, expected);
+}
