@@ -43,15 +43,6 @@ void Graphic::OnPopulateMesh(Mesh& mesh) {
   mesh.quads.push_back(gameObject() ? transform().rect() : Rect{});
 }
 
-void Canvas::ForceUpdateCanvases() {
-  for (LayoutGroup* layout : Engine::FindObjectsOfType<LayoutGroup>()) layout->Rebuild();
-  for (Graphic* graphic : Engine::FindObjectsOfType<Graphic>()) graphic->Rebuild();
-}
-
-void Canvas::Install() {
-  if (!Engine::HasSystem("canvas")) Engine::AddSystem(FrameStep::Draw, "canvas", ForceUpdateCanvases);
-}
-
 // --- Image -------------------------------------------------------------------------------
 
 void Image::SetSprite(Sprite* sprite) {

@@ -1,10 +1,10 @@
 #pragma once
-// User-interface graphics: a colour, a material and a mesh that is rebuilt when marked dirty.
-// The canvas update (before drawing each frame, or ForceUpdateCanvases) runs the layouts, then
-// the pending material and mesh rebuilds.
+// User-interface graphics: a colour, a material and a mesh that is rebuilt when marked dirty by
+// the canvas update (canvas.h).
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/canvas.h"
 #include "platform/engine.h"
 
 namespace engine {
@@ -49,14 +49,6 @@ class Graphic : public SceneComponent {
   bool m_materialDirty = true;
   bool m_verticesDirty = true;
   Mesh m_mesh;
-};
-
-// Brings every canvas up to date: layouts first, then graphics. Installed in the drawing step of
-// the frame by the first graphic or layout made.
-class Canvas {
- public:
-  static void ForceUpdateCanvases();
-  static void Install();
 };
 
 }  // namespace engine
