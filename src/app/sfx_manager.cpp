@@ -38,32 +38,9 @@ void SFXManager::PlayOneShot(engine::AudioClip* clip, Source source) {
 void SFXManager::Play(engine::AudioClip* clip, Source source) { PlayOneShot(clip, source); }
 
 void SFXManager::PlaySFX(SFXFile file) {
-  // Only a player that already exists: asking for an effect never creates one.
-  if (!SoundPlayer::getInstance() && !engine::Engine::FindObjectOfType<SoundPlayer>()) return;
-  if (SoundPlayer* player = SoundPlayer::Instance()) player->PlaySFX(Core::EnumName(file));
+  if (s_effectPlayer) s_effectPlayer(file);
 }
 
-void SoundPlayer::SetSound(const std::string& name, engine::AudioClip* clip, SFXManager::Source source, Type type) {
-  for (auto& entry : m_SFX)
-    if (entry.name == name) {
-      entry = {name, clip, source, type};
-      return;
-    }
-  m_SFX.push_back({name, clip, source, type});
-}
-
-bool SoundPlayer::PlaySFX(const std::string& name) {
-  for (const auto& entry : m_SFX) {
-    if (entry.name != name) continue;
-    SFXManager* sfx = SFXManager::Instance();
-    if (!sfx) return false;
-    if (entry.type == Type::OneShot)
-      sfx->PlayOneShot(entry.clip.get(), entry.source);
-    else
-      sfx->Play(entry.clip.get(), entry.source);
-    return true;
-  }
-  return false;
-}
+void SFXManager::SetEffectPlayer(EffectPlayer player) { s_effectPlayer = std::move(player); }
 
 }  // namespace Pelleron

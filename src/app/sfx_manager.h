@@ -3,6 +3,7 @@
 // the flag "SoundState" is set and the volume is above 0. SFXManager::PlaySFX is the entry the
 // game plays a named effect through.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,8 +102,11 @@ class SFXManager : public Core::Singleton<SFXManager> {
   void PlayOneShot(engine::AudioClip* clip, Source source);
   void Play(engine::AudioClip* clip, Source source);
 
-  // Plays a named effect through the sound player (see SoundPlayer); nothing when none exists.
+  // Plays a named effect through the player the pooled effects manager installs; nothing before
+  // one is installed.
   static void PlaySFX(SFXFile file);
+  using EffectPlayer = std::function<void(SFXFile)>;
+  static void SetEffectPlayer(EffectPlayer player);
 
   void Awake() override;
 
@@ -114,28 +118,7 @@ class SFXManager : public Core::Singleton<SFXManager> {
 
  private:
   engine::AudioSource* Output(Source source) const;
-};
-
-// Plays sound effects by name: each name has a clip, the output it plays on and whether it plays
-// once or paced. Stands where the pooled effects manager will stand; PlaySFX looks for it only
-// when it already exists.
-class SoundPlayer : public Core::Singleton<SoundPlayer> {
- public:
-  enum class Type { OneShot = 0, Paced = 1 };
-  struct Entry {
-    std::string name;
-    engine::Ref<engine::AudioClip> clip;
-    SFXManager::Source source = SFXManager::Source::Master;
-    Type type = Type::OneShot;
-  };
-
-  // Adds or replaces the entry of that name.
-  void SetSound(const std::string& name, engine::AudioClip* clip, SFXManager::Source source = SFXManager::Source::Master,
-                Type type = Type::OneShot);
-  // False when no entry has that name (nothing plays).
-  bool PlaySFX(const std::string& name);
-
-  std::vector<Entry> m_SFX;
+  static inline EffectPlayer s_effectPlayer;
 };
 
 }  // namespace Pelleron

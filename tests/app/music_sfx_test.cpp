@@ -201,20 +201,3 @@ TEST_F(SfxTest, TheStoredVolumeIsClampedAndAppliedToTheMasterOutputOnly) {
   EXPECT_FLOAT_EQ(sfx->m_Sub_Alpha->volume(), 1.0f);
   EXPECT_FLOAT_EQ(sfx->m_Sub_Beta->volume(), 1.0f);
 }
-
-TEST_F(SfxTest, PlaySFXGoesThroughAnExistingSoundPlayerByName) {
-  SFXManager::PlaySFX(SFXFile::coins_small_1);
-  EXPECT_EQ(SoundPlayer::getInstance(), nullptr) << "asking for a sound creates no player";
-  EXPECT_EQ(Plays(), 0u);
-
-  SoundPlayer* player = engine::SceneObject::Create("Sounds")->AddComponent<SoundPlayer>();
-  player->SetSound("coins_small_1", clip, SFXManager::Source::Sub_Alpha);
-  SFXManager::PlaySFX(SFXFile::coins_small_1);
-  SFXManager::PlaySFX(SFXFile::major_alert);  // no entry: nothing
-  ASSERT_EQ(Plays(), 1u);
-  EXPECT_EQ(engine::AudioSource::AllPlays()[0].source, SFXManager::Instance()->m_Sub_Alpha.get());
-
-  GameStorage::SetBool(SettingsSaveKey::SoundState, false);
-  SFXManager::PlaySFX(SFXFile::coins_small_1);
-  EXPECT_EQ(Plays(), 1u);
-}

@@ -29,7 +29,11 @@ TEST_F(AssetBundleTest, ListsEveryAssetByLowerCasePathAndLeavesScenesOut) {
             (std::vector<std::string>{"assets/bundles/shared/default_save.txt", "assets/bundles/shared/logo_00.sprite",
                                       "assets/bundles/shared/ui_atlas.spriteatlas",
                                       "assets/bundles/shared/skin_atlas.spriteatlas",
-                                      "assets/bundles/shared/theme.audioclip", "assets/bundles/shared/pf_fixture.template"}));
+                                      "assets/bundles/shared/theme.audioclip", "assets/bundles/shared/blip.audioclip",
+                                      "assets/bundles/shared/silent.audioclip", "assets/bundles/shared/pf_fixture.template",
+                                      "assets/bundles/shared/vfx_manager.template",
+                                      "assets/bundles/shared/level_forest.template",
+                                      "assets/bundles/shared/level_sea.template"}));
   auto levels = Load("levels");
   ASSERT_TRUE(levels);
   EXPECT_TRUE(levels->GetAllAssetNames().empty());

@@ -1,0 +1,14 @@
+#pragma once
+// Name-keyed tables of scene objects and text components that templates fill, in the order they
+// were filled.
+#include "data/ordered_dictionary.h"
+#include "platform/object.h"
+#include "platform/scene_object.h"
+#include "platform/text.h"
+
+namespace Pelleron {
+
+using DictionarySceneObject = OrderedDictionary<engine::Ref<engine::SceneObject>>;
+using DictionaryText = OrderedDictionary<engine::Ref<engine::SdfText>>;
+
+}  // namespace Pelleron
