@@ -5,6 +5,11 @@
 // record and calls back. The game's data files and default save are used as they ship.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,56 +70,156 @@ std::string ReadText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void BM_SkillUpgradeRequest(benchmark::State& state) {
-  engine::testing::Harness harness;
-  Core::TypeScan::Clear();
-  engine::Engine::ClearStartupHooks();
-  engine::Scenes::Register("empty", [](engine::Scene&) {});
-  Core::TypeScan::AddFrameworkTypes();
-  Core::TypeScan::Add(Core::ScanType::Of<DataModels>().AutoStart());
-  Core::TypeScan::Add(Core::ScanType::Of<BenchSkillServer>().AutoStart());
-  Core::Core::InstallStartupHooks();
-  if (!harness.Boot("empty")) {
-    state.SkipWithError("no boot");
-    return;
+using Clock = std::chrono::steady_clock;
+
+double MicrosecondsEach(Clock::duration total, benchmark::State& state) {
+  return std::chrono::duration<double, std::micro>(total).count() / static_cast<double>(state.iterations());
+}
+
+// The harness booted with the bench server and the game's own data on the server side, and a
+// rich record saved; the persistent folder is `folder` (empty: a fresh temporary one).
+struct RequestSetup {
+  explicit RequestSetup(const std::string& folder) : harness(OptionsIn(folder)) {
+    Core::TypeScan::Clear();
+    engine::Engine::ClearStartupHooks();
+    engine::Scenes::Register("empty", [](engine::Scene&) {});
+    Core::TypeScan::AddFrameworkTypes();
+    Core::TypeScan::Add(Core::ScanType::Of<DataModels>().AutoStart());
+    Core::TypeScan::Add(Core::ScanType::Of<BenchSkillServer>().AutoStart());
+    Core::Core::InstallStartupHooks();
+    booted = harness.Boot("empty");
+    if (!booted) return;
+
+    const std::filesystem::path assets = std::filesystem::path(PELLERON_SOURCE_DIR) / "assets" / "bundles";
+    auto db = std::make_shared<GameDatabase>();
+    for (const auto& file : std::filesystem::directory_iterator(assets / "settings"))
+      db->Load(GameDatabase::CutAssetName(file.path().filename().string()), ReadText(file.path()));
+    db->Resolve();
+    DataModels::instance()->m_GameDB = db;
+
+    start = ProjectUtility::ReadJson<UserDataModel>(ReadText(assets / "shared" / "default_save.txt"));
+    start.UID = "bench";
+    start.bank.Set("gold", 1'000'000'000);
+    App::Instance()->UserID = "bench";
+    loop = Core::Core::instance->GetCoreLoop();
+    RequestServer::Save(start);
   }
 
-  const std::filesystem::path assets = std::filesystem::path(PELLERON_SOURCE_DIR) / "assets" / "bundles";
-  auto db = std::make_shared<GameDatabase>();
-  for (const auto& file : std::filesystem::directory_iterator(assets / "settings"))
-    db->Load(GameDatabase::CutAssetName(file.path().filename().string()), ReadText(file.path()));
-  db->Resolve();
-  DataModels::instance()->m_GameDB = db;
+  // doubleUp's last level is 5: the record starts over before the sixth upgrade.
+  void StartOverWhenMaxed() {
+    if (level < 5) return;
+    RequestServer::Save(start);
+    level = 0;
+  }
 
-  UserDataModel start = ProjectUtility::ReadJson<UserDataModel>(ReadText(assets / "shared" / "default_save.txt"));
-  start.UID = "bench";
-  start.bank.Set("gold", 1'000'000'000);
-  App::Instance()->UserID = "bench";
-  Core::EventLoop* loop = Core::Core::instance->GetCoreLoop();
-
-  int64_t done = 0;
-  int level = 0;
-  RequestServer::Save(start);
-  for (auto _ : state) {
-    if (level == 5) {  // doubleUp's last level: start over
-      state.PauseTiming();
-      RequestServer::Save(start);
-      level = 0;
-      state.ResumeTiming();
-    }
+  // One upgrade, its completion included, its time added to `spent`; false when it was refused.
+  bool Upgrade(Clock::duration& spent) {
     bool ok = false;
+    const auto t0 = Clock::now();
     BenchSkillServer::UpgradeSkill("angel", "doubleUp", [&](bool success) { ok = success; });
     loop->OnLateUpdate(1.0f);  // the completion falls due
-    if (!ok) {
-      state.SkipWithError("the upgrade was refused");
-      return;
-    }
+    spent += Clock::now() - t0;
     ++level;
+    return ok;
+  }
+
+  static engine::testing::HarnessOptions OptionsIn(const std::string& folder) {
+    engine::testing::HarnessOptions options;
+    options.persistentPath = folder;
+    return options;
+  }
+
+  engine::testing::Harness harness;
+  bool booted = false;
+  UserDataModel start;
+  Core::EventLoop* loop = nullptr;
+  int level = 0;
+};
+
+void BM_SkillUpgradeRequest(benchmark::State& state) {
+  RequestSetup setup("");
+  if (!setup.booted) return state.SkipWithError("no boot");
+  int64_t done = 0;
+  for (auto _ : state) {
+    if (setup.level == 5) {
+      state.PauseTiming();
+      setup.StartOverWhenMaxed();
+      state.ResumeTiming();
+    }
+    Clock::duration spent{};
+    if (!setup.Upgrade(spent)) return state.SkipWithError("the upgrade was refused");
     ++done;
   }
   state.counters["requests_per_second"] = benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
   state.counters["save_bytes"] = static_cast<double>(std::filesystem::file_size(ProjectUtility::PathOf("data.dat")));
 }
 BENCHMARK(BM_SkillUpgradeRequest)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The bare atomic write a request's save comes down to: a temporary file, its flush, the rename
+// and the folder's flush, with nothing else around it.
+void BareAtomicWrite(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::fsync(fd);
+  ::close(fd);
+  ::rename(temp.c_str(), path.c_str());
+  int dir = ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(dir);
+  ::close(dir);
+}
+
+// Each iteration: one request, then the bare atomic write of the bytes it left in "data.dat".
+bool RequestsBesideAtomicWrites(RequestSetup& setup, benchmark::State& state, Clock::duration& request,
+                                Clock::duration& bare) {
+  const std::string dataPath = ProjectUtility::PathOf("data.dat");
+  const std::string barePath = ProjectUtility::PathOf("bare.dat");
+  for (auto _ : state) {
+    setup.StartOverWhenMaxed();
+    if (!setup.Upgrade(request)) {
+      state.SkipWithError("the upgrade was refused");
+      return false;
+    }
+    const std::string bytes = ReadText(dataPath);
+    const auto t0 = Clock::now();
+    BareAtomicWrite(barePath, bytes);
+    bare += Clock::now() - t0;
+  }
+  return true;
+}
+
+// A request against the bare atomic write of the bytes it leaves in "data.dat", one after the
+// other in each iteration, so both see the same disk.
+void BM_RequestToAtomicWriteRatio(benchmark::State& state) {
+  RequestSetup setup("");
+  if (!setup.booted) return state.SkipWithError("no boot");
+  Clock::duration request{}, bare{};
+  if (!RequestsBesideAtomicWrites(setup, state, request, bare)) return;
+  state.counters["ratio"] = static_cast<double>(request.count()) / static_cast<double>(bare.count());
+  state.counters["request_us"] = MicrosecondsEach(request, state);
+  state.counters["atomic_write_us"] = MicrosecondsEach(bare, state);
+}
+BENCHMARK(BM_RequestToAtomicWriteRatio)->MinTime(2.0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The request's CPU part: the same pair with the persistent folder in memory (/dev/shm), where a
+// flush has nothing to wait for, so what is left is the work of the request itself; beside it the
+// bare atomic write's own system calls.
+void BM_RequestWithoutFlushes(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::path("/dev/shm") / ("request_bench_" + std::to_string(::getpid()));
+  std::error_code ec;
+  if (!std::filesystem::is_directory("/dev/shm", ec)) return state.SkipWithError("no /dev/shm");
+  {
+    RequestSetup setup(folder.string());
+    if (!setup.booted) return state.SkipWithError("no boot");
+    Clock::duration request{}, bare{};
+    if (RequestsBesideAtomicWrites(setup, state, request, bare)) {
+      state.counters["request_us"] = MicrosecondsEach(request, state);
+      state.counters["atomic_write_us"] = MicrosecondsEach(bare, state);
+    }
+  }
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_RequestWithoutFlushes)->MinTime(1.0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "framework/crc32.h"
 #include "platform/application.h"
 #include "platform/log.h"
+#include "platform/read_file.h"
 
 namespace Pelleron {
 
@@ -953,11 +953,9 @@ class Checker {
 };
 
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string bytes;
+  if (engine::ReadWholeFile(path.string(), bytes) != engine::FileRead::Done) return std::nullopt;
+  return bytes;
 }
 
 // The text asset of that name in a bundle folder: the file whose name without extension it is.

@@ -3,11 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <queue>
 #include <random>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/read_file.h"
 
 namespace engine {
 namespace ads_detail {
@@ -288,17 +286,15 @@ AdsSdk::Behaviour AdsSdk::behaviour() {
 }
 
 bool AdsSdk::LoadBehaviourFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;
   const std::string prefix = "Ads simulation settings " + path + ": ";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
+  std::string text;
+  const FileRead read = ReadWholeFile(path, text);
+  if (read == FileRead::Missing) return true;
+  if (read == FileRead::Failed) {
     Log::Error(prefix + "cannot be read");
     return false;
   }
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
     Log::Error(prefix + "not a JSON object");
     return false;

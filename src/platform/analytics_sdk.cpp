@@ -13,33 +13,24 @@ struct SdkState {
   DependencyStatus outcome = DependencyStatus::Available;
   float delay = 0;
   bool appCreated = false;
+  // Handed out by address, so a reset empties them in place.
   AnalyticsApp* app = nullptr;
   PerformanceService* performance = nullptr;
+
+  void Reset() {
+    outcome = DependencyStatus::Available;
+    delay = 0;
+    appCreated = false;
+    if (performance) *performance = PerformanceService();
+  }
 };
 
-VendorReport& Report() {
-  static VendorReport* r = new VendorReport("analytics_sdk.jsonl");
-  return *r;
+VendorService<SdkState>& Service() {
+  static auto* service = new VendorService<SdkState>(ResetStep::AnalyticsSdk, "analytics_sdk.jsonl");
+  return *service;
 }
-
-SdkState& S();
-
-void ResetState(SdkState& s) {
-  s.outcome = DependencyStatus::Available;
-  s.delay = 0;
-  s.appCreated = false;
-  Report().Clear();
-  if (s.performance) *s.performance = PerformanceService();
-}
-
-SdkState& S() {
-  static SdkState* s = [] {
-    auto* state = new SdkState;
-    Engine::AddResetHook(ResetStep::AnalyticsSdk, [] { ResetState(S()); });
-    return state;
-  }();
-  return *s;
-}
+SdkState& S() { return Service().state(); }
+VendorReport& Report() { return Service().report(); }
 
 ordered_json ParameterValue(const AnalyticsParameter& p) {
   return std::visit([](const auto& v) { return ordered_json(v); }, p.value);
@@ -85,18 +76,13 @@ void AnalyticsSdk::LogEvent(const std::string& name, const std::vector<Analytics
   Report().Add("analytics.event", {{"name", name}, {"parameters", params}});
 }
 
-VendorReport& AnalyticsSdk::report() {
-  S();
-  return Report();
-}
+VendorReport& AnalyticsSdk::report() { return Report(); }
 
 void CrashReporter::Log(const std::string& line) {
-  S();
   Report().Add("crash.log", {{"line", line}});
 }
 
 void CrashReporter::SetCustomKey(const std::string& key, const std::string& value) {
-  S();
   Report().Add("crash.custom_key", {{"key", key}, {"value", value}});
 }
 

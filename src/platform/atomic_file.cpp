@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,8 @@ std::mutex& WriteMutex() {
   static std::mutex m;
   return m;
 }
+
+std::atomic<int> g_folderFlushFailure{0};
 
 bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + std::strerror(errno);
@@ -36,16 +39,25 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The rename itself lives in the folder's entry list; flushing the folder makes it durable.
-void SyncFolder(const std::string& path) {
+// The rename itself lives in the folder's entry list; flushing the folder makes it durable. Until
+// it is flushed a crash may bring back the old file, so a failure here is a failed save.
+bool SyncFolder(const std::string& path, std::string* error) {
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = std::filesystem::path(".");
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
+  if (fd < 0) return Fail(error, "cannot open the folder of " + path);
+  bool flushed = ::fsync(fd) == 0;
+  if (const int injected = g_folderFlushFailure.load()) {
+    errno = injected;
+    flushed = false;
+  }
+  if (!flushed) Fail(error, "cannot flush the folder of " + path);
   ::close(fd);
+  return flushed;
 }
 }  // namespace
+
+void testing::SetFolderFlushFailure(int errorNumber) { g_folderFlushFailure = errorNumber; }
 
 std::string AtomicTempPath(const std::string& path) { return path + ".tmp"; }
 
@@ -76,8 +88,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     ::unlink(temp.c_str());
     return false;
   }
-  SyncFolder(path);
-  return true;
+  return SyncFolder(path, error);
 }
 
 }  // namespace engine

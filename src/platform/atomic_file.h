@@ -8,10 +8,17 @@
 namespace engine {
 
 // False when the file could not be written; `error` (when given) then says why, and the old file
-// is untouched.
+// is untouched. False too when the new file is in place but its folder could not be flushed, so
+// the replacement might not survive a crash.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The temporary file WriteFileAtomic uses for `path` (left behind only by a crash mid-write).
 std::string AtomicTempPath(const std::string& path);
+
+namespace testing {
+// While not 0, every folder flush fails with this error number: a real failing disk cannot be had
+// in a test, and a failed flush must fail the save.
+void SetFolderFlushFailure(int errorNumber);
+}  // namespace testing
 
 }  // namespace engine

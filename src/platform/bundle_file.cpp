@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
+
+#include "platform/read_file.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -146,12 +146,9 @@ json ColorJson(const std::array<float, 4>& c) { return json::array({c[0], c[1], 
 
 // --- Files -------------------------------------------------------------------------------
 
-bool ReadWholeFile(const fs::path& path, std::string* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, "cannot read " + path.string());
-  out->assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return Fail(error, "cannot read " + path.string());
-  return true;
+bool ReadFileBytes(const fs::path& path, std::string* out, std::string* error) {
+  if (ReadWholeFile(path.string(), *out) == FileRead::Done) return true;
+  return Fail(error, "cannot read " + path.string());
 }
 
 std::string Lower(std::string s) {
@@ -298,7 +295,7 @@ bool BundleFile::Pack(const std::string& folder, const std::string& bundleName, 
   const fs::path declarations = root / kIndexName;
   if (fs::exists(declarations, ec)) {
     std::string text;
-    if (!ReadWholeFile(declarations, &text, error)) return false;
+    if (!ReadFileBytes(declarations, &text, error)) return false;
     json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded()) return Fail(error, declarations.string() + ": not valid JSON");
     std::string reason;
@@ -321,7 +318,7 @@ bool BundleFile::Pack(const std::string& folder, const std::string& bundleName, 
     if (!fresh) return Fail(error, folder + ": \"" + existing->second + "\" and \"" + rel + "\" differ only in case");
     BundleFileEntry& entry = files.emplace_back();
     entry.path = rel;
-    if (!ReadWholeFile(it->path(), &entry.bytes, error)) return false;
+    if (!ReadFileBytes(it->path(), &entry.bytes, error)) return false;
   }
   if (ec) return Fail(error, "cannot list " + folder + ": " + ec.message());
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });

@@ -1,23 +1,18 @@
 #include "platform/file_request.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/read_file.h"
 
 namespace engine {
 
 FileRequestResult FileRequest::Get(const std::string& path) {
   FileRequestResult result;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    result.error = "No file " + path;
-    return result;
+  std::string bytes;
+  switch (ReadWholeFile(path, bytes)) {
+    case FileRead::Missing: result.error = "No file " + path; return result;
+    case FileRead::Failed: result.error = "Cannot read " + path; return result;
+    case FileRead::Done: break;
   }
-  result.body.assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) {
-    result.body.clear();
-    result.error = "Cannot read " + path;
-    return result;
-  }
+  result.body.assign(bytes.begin(), bytes.end());
   result.ok = true;
   return result;
 }

@@ -13,22 +13,12 @@ struct ServicesState {
   bool analyticsEnabled = true;
 };
 
-VendorReport& Report() {
-  static VendorReport* r = new VendorReport("vendor_services.jsonl");
-  return *r;
+VendorService<ServicesState>& Service() {
+  static auto* service = new VendorService<ServicesState>(ResetStep::OnlineServices, "vendor_services.jsonl");
+  return *service;
 }
-
-ServicesState& S() {
-  static ServicesState* s = [] {
-    auto* state = new ServicesState;
-    Engine::AddResetHook(ResetStep::OnlineServices, [] {
-      S() = ServicesState();
-      Report().Clear();
-    });
-    return state;
-  }();
-  return *s;
-}
+ServicesState& S() { return Service().state(); }
+VendorReport& Report() { return Service().report(); }
 }  // namespace
 
 void OnlineServices::SetInitialiseOutcome(bool succeeds, std::string error) {
@@ -57,31 +47,24 @@ void OnlineServices::Initialise(const ServicesOptions& options,
 bool OnlineServices::initialised() { return S().initialised; }
 std::string OnlineServices::environment() { return S().environment; }
 
-VendorReport& OnlineServices::report() {
-  S();
-  return Report();
-}
+VendorReport& OnlineServices::report() { return Report(); }
 
 bool EngineAnalytics::enabled() { return S().analyticsEnabled; }
 void EngineAnalytics::SetEnabled(bool enabled) { S().analyticsEnabled = enabled; }
 
 void EngineAnalytics::SetUserId(const std::string& id) {
-  S();
   Report().Add("analytics.user_id", {{"id", id}});
 }
 
 void EngineAnalytics::CustomEvent(const std::string& name) {
-  S();
   Report().Add("analytics.custom_event", {{"name", name}});
 }
 
 void EngineAnalytics::CustomEvent(const std::string& name, const nlohmann::ordered_json& data) {
-  S();
   Report().Add("analytics.custom_event", {{"name", name}, {"data", data}});
 }
 
 void EngineAnalytics::Transaction(const std::string& product, double price, const std::string& currency) {
-  S();
   Report().Add("analytics.transaction", {{"product", product}, {"price", price}, {"currency", currency}});
 }
 

@@ -2,18 +2,17 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <variant>
 
 #include "platform/application.h"
 #include "platform/atomic_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/read_file.h"
 
 namespace engine {
 namespace {
@@ -102,16 +101,14 @@ void LoadLocked(Prefs& p) {
   p.loaded = true;
   p.values.clear();
   p.path = (std::filesystem::path(Application::persistentDataPath()) / PlayerPrefs::kFileName).string();
-  std::error_code ec;
-  if (!std::filesystem::exists(p.path, ec)) return;
-  std::ifstream in(p.path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in.good() && !in.eof()) {
+  std::string text;
+  const FileRead read = ReadWholeFile(p.path, text);
+  if (read == FileRead::Missing) return;
+  if (read == FileRead::Failed) {
     Log::Error("Stored preferences could not be read from " + p.path + "; starting with empty preferences");
     return;
   }
-  json root = json::parse(text.str(), nullptr, false);
+  json root = json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     Log::Error("Stored preferences file " + p.path + " is damaged; starting with empty preferences");
     return;
@@ -181,10 +178,14 @@ bool PlayerPrefs::Save() {
   Prefs& p = Loaded();
   json root = json::object();
   for (const auto& [key, value] : p.values) root[key] = EntryToJson(value);
+  const std::string text = root.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+  // Saving unchanged values is frequent (every pause saves); the file already holds them.
+  std::string stored;
+  if (ReadWholeFile(p.path, stored) == FileRead::Done && stored == text) return true;
   std::string error;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(p.path).parent_path(), ec);
-  if (!WriteFileAtomic(p.path, root.dump(1, '\t', false, json::error_handler_t::replace) + "\n", &error)) {
+  if (!WriteFileAtomic(p.path, text, &error)) {
     Log::Error("Stored preferences could not be saved: " + error);
     return false;
   }

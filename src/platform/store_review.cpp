@@ -11,22 +11,12 @@ struct ReviewState {
   int nextId = 1;
 };
 
-VendorReport& Report() {
-  static VendorReport* r = new VendorReport("store_review.jsonl");
-  return *r;
+VendorService<ReviewState>& Service() {
+  static auto* service = new VendorService<ReviewState>(ResetStep::StoreReview, "store_review.jsonl");
+  return *service;
 }
-
-ReviewState& S() {
-  static ReviewState* s = [] {
-    auto* state = new ReviewState;
-    Engine::AddResetHook(ResetStep::StoreReview, [] {
-      S() = ReviewState();
-      Report().Clear();
-    });
-    return state;
-  }();
-  return *s;
-}
+ReviewState& S() { return Service().state(); }
+VendorReport& Report() { return Service().report(); }
 }  // namespace
 
 void ReviewManager::SetRequestOutcome(bool succeeds, std::string error) {
@@ -66,9 +56,6 @@ std::shared_ptr<ReviewOperation> ReviewManager::LaunchReviewFlow(const std::shar
   return op;
 }
 
-VendorReport& ReviewManager::report() {
-  S();
-  return Report();
-}
+VendorReport& ReviewManager::report() { return Report(); }
 
 }  // namespace engine

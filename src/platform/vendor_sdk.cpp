@@ -1,7 +1,5 @@
 #include "platform/vendor_sdk.h"
 
-#include <fstream>
-
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -82,20 +80,32 @@ void VendorReport::Add(const std::string& call, nlohmann::ordered_json fields) {
   for (auto& [key, value] : fields.items()) record[key] = value;
   std::lock_guard<std::mutex> lock(m_mutex);
   m_records.push_back(record);
-  // A report line is an append to a running log: nothing earlier can be torn by it.
-  std::ofstream out(FilePath(), std::ios::app | std::ios::binary);
-  if (out) {
-    out << record.dump() << '\n';
+  if (m_records.size() > kMaxRecords) m_records.pop_front();
+  // Tests move the persistent folder between calls: the file follows it.
+  const std::string path = FilePath();
+  if (!m_file.is_open() || path != m_openPath) {
+    m_file.close();
+    m_file.clear();
+    // A report line is an append to a running log: nothing earlier can be torn by it.
+    m_file.open(path, std::ios::app | std::ios::binary);
+    m_openPath = path;
+  }
+  // Flushed at each line, so a reader of the file sees every call made so far.
+  if (m_file && (m_file << record.dump() << '\n').flush()) {
     m_fileFailed = false;
-  } else if (!m_fileFailed) {
+    return;
+  }
+  m_file.close();
+  m_file.clear();
+  if (!m_fileFailed) {
     m_fileFailed = true;
-    Log::Warning("Could not write the vendor report " + FilePath());
+    Log::Warning("Could not write the vendor report " + path);
   }
 }
 
 std::vector<nlohmann::ordered_json> VendorReport::records() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_records;
+  return {m_records.begin(), m_records.end()};
 }
 
 std::vector<nlohmann::ordered_json> VendorReport::records(const std::string& call) const {
@@ -109,7 +119,12 @@ std::vector<nlohmann::ordered_json> VendorReport::records(const std::string& cal
 void VendorReport::Clear() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_records.clear();
+  m_file.close();
+  m_file.clear();
+  m_openPath.clear();
 }
+
+void OnEngineReset(ResetStep step, std::function<void()> reset) { Engine::AddResetHook(step, std::move(reset)); }
 
 std::string VendorReport::FilePath() const { return Application::persistentDataPath() + "/" + m_fileName; }
 

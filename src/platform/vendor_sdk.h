@@ -1,11 +1,16 @@
 #pragma once
 // Shared machinery of the simulated vendor services (analytics, online services, store review):
-// answers delivered back on the main thread after a settable delay, and a report of every call in
-// the order made, kept in memory for tests and appended as JSON lines to a file of the persistent
-// folder so a person can read what the game told the vendors.
+// answers delivered back on the main thread after a settable delay, a report of every call in the
+// order made, kept in memory for tests and appended as JSON lines to a file of the persistent
+// folder so a person can read what the game told the vendors, and the service's settable state
+// with its reset.
+#include <cstddef>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,19 +32,58 @@ class VendorReport {
   VendorReport(const VendorReport&) = delete;
   VendorReport& operator=(const VendorReport&) = delete;
 
+  // How many calls the memory keeps: a long session drops its oldest ones (the file keeps all).
+  static constexpr size_t kMaxRecords = 10000;
+
   // Adds "time" (real seconds since start-up) and "call" in front of the fields and keeps it.
   void Add(const std::string& call, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
   std::vector<nlohmann::ordered_json> records() const;
   // The records of one call name, in order.
   std::vector<nlohmann::ordered_json> records(const std::string& call) const;
+  // Forgets the records and closes the file (the next line opens it again, where the folder is then).
   void Clear();
   std::string FilePath() const;
 
  private:
   std::string m_fileName;
   mutable std::mutex m_mutex;
-  std::vector<nlohmann::ordered_json> m_records;
+  std::deque<nlohmann::ordered_json> m_records;
+  std::ofstream m_file;
+  std::string m_openPath;  // the path m_file was opened at
   bool m_fileFailed = false;
+};
+
+enum class ResetStep;
+// Registers `reset` to run at every engine reset, in its step.
+void OnEngineReset(ResetStep step, std::function<void()> reset);
+
+// One simulated service: its settable state and its report. An engine reset puts the state back to
+// its defaults (through the state's own Reset() when it has one) and forgets the report. Made once,
+// at first use, and never destroyed, so answers still in flight at exit find it.
+template <class State>
+class VendorService {
+ public:
+  VendorService(ResetStep step, std::string reportFile) : m_report(std::move(reportFile)) {
+    OnEngineReset(step, [this] { Reset(); });
+  }
+  VendorService(const VendorService&) = delete;
+  VendorService& operator=(const VendorService&) = delete;
+
+  State& state() { return m_state; }
+  VendorReport& report() { return m_report; }
+
+  void Reset() {
+    if constexpr (requires(State& s) { s.Reset(); }) {
+      m_state.Reset();
+    } else {
+      m_state = State();
+    }
+    m_report.Clear();
+  }
+
+ private:
+  State m_state;
+  VendorReport m_report;
 };
 
 }  // namespace engine

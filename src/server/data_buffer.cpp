@@ -4,9 +4,9 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "platform/read_file.h"
 
 namespace Pelleron {
 
@@ -54,11 +54,9 @@ void DataBuffer::GrowBuffer(int size) {
 }
 
 bool DataBuffer::LoadFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return false;
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  Attach(std::move(bytes));
+  std::string text;
+  if (engine::ReadWholeFile(fileName, text) != engine::FileRead::Done) return false;
+  Attach(Bytes(text.begin(), text.end()));
   return m_length > 0;
 }
 

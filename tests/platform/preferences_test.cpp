@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,11 @@ class PreferencesTest : public ::testing::Test {
   std::string ReadFile() const {
     std::ifstream in(File(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static ino_t InodeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
   }
 
   engine::testing::Harness harness;
@@ -143,6 +149,36 @@ TEST_F(PreferencesTest, AFailedSaveReportsAndLeavesTheOldFile) {
   EXPECT_EQ(ReadFile(), before);
 }
 
+// The file is replaced only when its bytes change: a save of the same values keeps the same file.
+TEST_F(PreferencesTest, ASaveOfUnchangedValuesLeavesTheFileAlone) {
+  PlayerPrefs::SetInt("k", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const ino_t inode = InodeOf(File());
+  PlayerPrefs::SetInt("k", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(InodeOf(File()), inode);
+
+  PlayerPrefs::SetInt("k", 2);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_NE(InodeOf(File()), inode);
+  // A file changed by someone else is written again, even with values this process saved before.
+  WriteFile("{}\n");
+  PlayerPrefs::SetInt("k", 2);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("k"), 2);
+}
+
+TEST_F(PreferencesTest, AFailedFolderFlushIsAFailedSave) {
+  PlayerPrefs::SetInt("k", 1);
+  engine::testing::SetFolderFlushFailure(EIO);
+  engine::LogCapture log;
+  const bool saved = PlayerPrefs::Save();
+  engine::testing::SetFolderFlushFailure(0);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot flush the folder"));
+}
+
 // A writer killed at random moments never leaves a torn file: each reload sees one whole save.
 TEST_F(PreferencesTest, AWriterKilledMidSaveLeavesTheOldOrTheNewFile) {
   PlayerPrefs::SetInt("n", -1);
@@ -200,6 +236,13 @@ TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporary) {
   std::string error;
   EXPECT_FALSE(engine::WriteFileAtomic(pattern + "/missing/f.bin", "x", &error));
   EXPECT_NE(error.find("missing"), std::string::npos);
+
+  // The new bytes are in place, but without the folder's flush a crash may bring the old ones back.
+  engine::testing::SetFolderFlushFailure(EIO);
+  const bool written = engine::WriteFileAtomic(path, "flushless", &error);
+  engine::testing::SetFolderFlushFailure(0);
+  EXPECT_FALSE(written);
+  EXPECT_NE(error.find("cannot flush the folder of " + path), std::string::npos) << error;
   fs::remove_all(pattern);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/analytics_sdk.h"
+#include "platform/application.h"
 #include "platform/online_services.h"
 #include "platform/store_review.h"
 #include "platform/testing/harness.h"
@@ -154,4 +156,27 @@ TEST_F(VendorSdkTest, ReviewFlowIsRequestedThenLaunched) {
   EXPECT_TRUE(refused->isDone());
   EXPECT_EQ(refused->error(), "store unavailable");
   EXPECT_FALSE(refused->result());
+}
+
+// A long session keeps only its latest calls in memory; the file keeps every line, written through
+// one open file that follows the persistent folder when it moves.
+TEST_F(VendorSdkTest, TheMemoryKeepsTheLatestCallsAndTheFileEveryLine) {
+  const size_t total = VendorReport::kMaxRecords + 5;
+  for (size_t i = 0; i < total; ++i) CrashReporter::Log("line " + std::to_string(i));
+  auto records = AnalyticsSdk::report().records();
+  ASSERT_EQ(records.size(), VendorReport::kMaxRecords);
+  EXPECT_EQ(records.front()["line"], "line 5");
+  EXPECT_EQ(records.back()["line"], "line " + std::to_string(total - 1));
+  EXPECT_EQ(ReadLines(AnalyticsSdk::report().FilePath()).size(), total);
+
+  const std::string first = AnalyticsSdk::report().FilePath();
+  const std::string moved = harness.persistentPath() + "/moved";
+  std::filesystem::create_directory(moved);
+  Application::SetPersistentDataPath(moved);
+  CrashReporter::Log("after the move");
+  ASSERT_NE(AnalyticsSdk::report().FilePath(), first);
+  auto lines = ReadLines(AnalyticsSdk::report().FilePath());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["line"], "after the move");
+  EXPECT_EQ(ReadLines(first).size(), total);
 }

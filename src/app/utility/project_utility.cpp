@@ -2,12 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/application.h"
 #include "platform/atomic_file.h"
 #include "platform/log.h"
+#include "platform/read_file.h"
 
 namespace Pelleron {
 
@@ -19,11 +18,9 @@ bool ProjectUtility::FileExists(std::string_view name) {
 }
 
 std::string ProjectUtility::ReadFile(std::string_view name) {
-  std::ifstream in(PathOf(name), std::ios::binary);
-  if (!in) return "";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string bytes;
+  if (engine::ReadWholeFile(PathOf(name), bytes) != engine::FileRead::Done) return "";
+  return bytes;
 }
 
 bool ProjectUtility::WriteFile(std::string_view data, std::string_view name) {

@@ -1,0 +1,41 @@
+#include "platform/read_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/testing/harness.h"
+
+namespace fs = std::filesystem;
+using engine::FileRead;
+
+TEST(ReadWholeFile, TellsAWholeFileFromAMissingOneAndFromOneThatCannotBeRead) {
+  engine::testing::Harness harness;
+  const fs::path folder = harness.persistentPath();
+  const std::string big(100000, 'b');  // more than one read's worth
+  std::ofstream(folder / "big.bin", std::ios::binary) << big;
+  std::ofstream(folder / "empty.bin", std::ios::binary);
+  fs::create_directory(folder / "a folder");
+
+  struct Case {
+    const char* name;
+    FileRead outcome;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"big.bin", FileRead::Done, big}, Case{"empty.bin", FileRead::Done, ""},
+                        Case{"nothing.bin", FileRead::Missing, ""}, Case{"nothing/below.bin", FileRead::Missing, ""},
+                        Case{"a folder", FileRead::Failed, ""}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folder / c.name).string();
+    std::string bytes = "left over";
+    std::string error;
+    EXPECT_EQ(engine::ReadWholeFile(path, bytes, &error), c.outcome);
+    EXPECT_EQ(bytes, c.bytes);
+    if (c.outcome == FileRead::Done) {
+      EXPECT_EQ(error, "");
+    } else {
+      EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+  }
+}
