@@ -23,7 +23,7 @@ AnimatorRegistry& Registry() {
   if (!r->installed) {
     r->installed = true;
     Engine::AddSystem(FrameStep::Animation, "animators", [] { Animator::StepAll(); });
-    Engine::AddResetHook([] { Registry().animators.clear(); });
+    Engine::AddResetHook(ResetStep::Animation, [] { Registry().animators.clear(); });
   }
   return *r;
 }

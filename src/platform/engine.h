@@ -40,6 +40,8 @@ enum class ResetStep {
   Game,             // the layers above the framework (services, app, run, front end)
   Framework,        // singletons, the core, the language table, the native event queue
   Audio,            // sources, plays, listener pause and volume
+  Tweens,           // every tween killed, the capacity warnings armed again
+  Animation,        // animators and skeletons; bad names already warned about
   Input,            // touches and keys of the frame
   AdsSdk,           // stops the advertising threads before anything they report to goes
   AnalyticsSdk,

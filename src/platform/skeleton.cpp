@@ -41,7 +41,7 @@ SkeletonRegistry& Registry() {
           g->Advance(dt);
       }
     });
-    Engine::AddResetHook([] { Registry().components.clear(); });
+    Engine::AddResetHook(ResetStep::Animation, [] { Registry().components.clear(); });
   }
   return *r;
 }

@@ -65,7 +65,7 @@ class TweenManager {
     if (!m->m_installed) {
       m->m_installed = true;
       Engine::AddSystem(FrameStep::Animation, "tweens", [] { Get().Step(); });
-      Engine::AddResetHook([] { Get().Clear(); });
+      Engine::AddResetHook(ResetStep::Tweens, [] { Get().Clear(); });
     }
     return *m;
   }

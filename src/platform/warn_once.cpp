@@ -10,7 +10,7 @@ namespace engine {
 bool WarnOnce(const std::string& key, const std::string& message) {
   static auto* seen = [] {
     auto* set = new std::set<std::string>;
-    Engine::AddResetHook([set] { set->clear(); });
+    Engine::AddResetHook(ResetStep::Animation, [set] { set->clear(); });
     return set;
   }();
   if (!seen->insert(key).second) return false;

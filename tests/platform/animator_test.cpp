@@ -11,20 +11,49 @@ namespace et = engine::testing;
 
 namespace {
 
+AnimatorStateData State(const std::string& name, float length, bool loop) {
+  AnimatorStateData s;
+  s.name = name;
+  s.length = length;
+  s.loop = loop;
+  return s;
+}
+
+AnimatorCondition When(const std::string& parameter, ConditionMode mode = ConditionMode::If, float threshold = 0) {
+  AnimatorCondition c;
+  c.parameter = parameter;
+  c.mode = mode;
+  c.threshold = threshold;
+  return c;
+}
+
+AnimatorTransition Go(const std::string& to, std::vector<AnimatorCondition> conditions, bool atEnd = false) {
+  AnimatorTransition t;
+  t.to = to;
+  t.conditions = std::move(conditions);
+  t.hasExitTime = atEnd;
+  return t;
+}
+
+AnimatorParameter Parameter(const std::string& name, AnimatorParameterType type) {
+  AnimatorParameter p;
+  p.name = name;
+  p.type = type;
+  return p;
+}
+
 // What an object's template would give its animator.
 std::shared_ptr<const AnimatorController> BossController() {
   auto c = std::make_shared<AnimatorController>();
   c->name = "boss";
-  c->parameters = {{"attack1", AnimatorParameterType::Trigger},
-                   {"Running", AnimatorParameterType::Bool},
-                   {"Hits", AnimatorParameterType::Int},
-                   {"Speed", AnimatorParameterType::Float}};
-  AnimatorStateData idle{"Idle", 1, true};
-  idle.transitions = {{"Attack", {{"attack1"}}},
-                      {"Run", {{"Running", ConditionMode::If}}},
-                      {"Hurt", {{"Hits", ConditionMode::Greater, 2}}},
-                      {"Fly", {{"Speed", ConditionMode::Greater, 0.5f}}}};
-  AnimatorStateData attack{"Attack", 0.5f, false};
+  c->parameters = {Parameter("attack1", AnimatorParameterType::Trigger),
+                   Parameter("Running", AnimatorParameterType::Bool), Parameter("Hits", AnimatorParameterType::Int),
+                   Parameter("Speed", AnimatorParameterType::Float)};
+  AnimatorStateData idle = State("Idle", 1, true);
+  idle.transitions = {Go("Attack", {When("attack1")}), Go("Run", {When("Running")}),
+                      Go("Hurt", {When("Hits", ConditionMode::Greater, 2)}),
+                      Go("Fly", {When("Speed", ConditionMode::Greater, 0.5f)})};
+  AnimatorStateData attack = State("Attack", 0.5f, false);
   AnimationEvent shot;
   shot.time = 0.25f;
   shot.functionName = "Attack_OneShot";
@@ -33,15 +62,15 @@ std::shared_ptr<const AnimatorController> BossController() {
   finished.time = 0.5f;
   finished.functionName = "Attack_Finished";
   attack.events = {shot, finished};
-  attack.transitions = {{"Idle", {}, true, 1}};
-  AnimatorStateData run{"Run", 0.5f, true};
+  attack.transitions = {Go("Idle", {}, true)};
+  AnimatorStateData run = State("Run", 0.5f, true);
   AnimationEvent step;
   step.time = 0;
   step.functionName = "Step";
   step.stringParameter = "left";
   run.events = {step};
-  run.transitions = {{"Idle", {{"Running", ConditionMode::IfNot}}}};
-  c->states = {idle, attack, run, AnimatorStateData{"Hurt", 1, true}, AnimatorStateData{"Fly", 1, true}};
+  run.transitions = {Go("Idle", {When("Running", ConditionMode::IfNot)})};
+  c->states = {idle, attack, run, State("Hurt", 1, true), State("Fly", 1, true)};
   return c;
 }
 

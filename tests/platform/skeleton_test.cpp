@@ -122,7 +122,11 @@ TEST_F(SkeletonTest, ASkeletonPosedByAnAnimatorFollowsItsState) {
   auto* object = SceneObject::Create("monkey");
   auto controller = std::make_shared<AnimatorController>();
   controller->name = "monkey";
-  controller->states = {{"fly", 1, true}, {"death", 0.5f, false}};
+  controller->states.resize(2);
+  controller->states[0].name = "fly";
+  controller->states[0].loop = true;
+  controller->states[1].name = "death";
+  controller->states[1].length = 0.5f;
   auto* animator = object->AddComponent<Animator>();
   animator->SetController(controller);
   auto* skeleton = object->AddComponent<SkeletonAnimation>();
