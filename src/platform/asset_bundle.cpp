@@ -35,6 +35,12 @@ std::vector<std::unique_ptr<Asset>>& StrayAssets() {
   return stray;
 }
 
+// Every bundle made, for the list of loaded ones; an unloaded or dropped one is skipped there.
+std::vector<std::weak_ptr<AssetBundle>>& MadeBundles() {
+  static std::vector<std::weak_ptr<AssetBundle>> made;
+  return made;
+}
+
 bool IsKind(const Asset* a, AssetKind kind) { return kind == AssetKind::Any || a->kind() == kind; }
 
 }  // namespace
@@ -102,6 +108,9 @@ std::shared_ptr<AssetBundle> AssetBundle::FromContents(BundleContents contents) 
   }
   for (const std::string& t : d.templates) add(std::make_unique<Template>(), t, t + ".template");
   bundle->m_scenes = d.scenes;
+  auto& made = MadeBundles();
+  std::erase_if(made, [](const std::weak_ptr<AssetBundle>& b) { return b.expired(); });
+  made.push_back(bundle);
   return bundle;
 }
 
@@ -173,6 +182,13 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
 }
 
 size_t AssetBundle::strayAssetCount() { return StrayAssets().size(); }
+
+std::vector<std::shared_ptr<AssetBundle>> AssetBundle::GetAllLoadedAssetBundles() {
+  std::vector<std::shared_ptr<AssetBundle>> out;
+  for (const auto& weak : MadeBundles())
+    if (auto bundle = weak.lock(); bundle && !bundle->m_unloaded) out.push_back(std::move(bundle));
+  return out;
+}
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
   auto request = std::shared_ptr<AssetBundleCreateRequest>(new AssetBundleCreateRequest());

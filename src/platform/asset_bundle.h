@@ -63,6 +63,8 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
 
   // Assets of bundles unloaded without their objects, kept until the engine resets.
   static size_t strayAssetCount();
+  // Every bundle loaded and not yet unloaded, in load order.
+  static std::vector<std::shared_ptr<AssetBundle>> GetAllLoadedAssetBundles();
 
  private:
   friend class AssetBundleCreateRequest;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/camera.h"
+#include "platform/event_system.h"
 #include "platform/graphic.h"
 #include "platform/layout_group.h"
 #include "platform/screen.h"
@@ -91,6 +92,7 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::Install() {
+  EventSystem::EnsureInstalled();
   if (!Engine::HasSystem("canvas")) Engine::AddSystem(FrameStep::Draw, "canvas", ForceUpdateCanvases);
 }
 

@@ -43,10 +43,12 @@ enum class ResetStep {
   Tweens,           // every tween killed, the capacity warnings armed again
   Animation,        // animators and skeletons; bad names already warned about
   Input,            // touches and keys of the frame
+  UserInterface,    // fingers held on controls, the selected object, the enabled controls
   AdsSdk,           // stops the advertising threads before anything they report to goes
   AnalyticsSdk,
   OnlineServices,
   StoreReview,
+  WebView,          // the page table, delay and report of the simulated web view
   VendorCallbacks,  // vendor answers still waiting for their frame
   Assets,           // assets of bundles unloaded without their objects
   Preferences,      // unloaded: the next use reads the file of the persistent folder set by then
