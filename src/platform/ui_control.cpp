@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "platform/canvas_group.h"
@@ -28,6 +29,12 @@ void InstallPass() {
 
 Color Scaled(const Color& c, float m) {
   return {Clamp01(c.r * m), Clamp01(c.g * m), Clamp01(c.b * m), Clamp01(c.a * m)};
+}
+
+std::string Number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
 }
 
 Color Mix(const Color& a, const Color& b, float t) {
@@ -181,8 +188,8 @@ float Slider::Constrain(float value) const {
 
 void Slider::Set(float value, Notify notify) {
   if (!std::isfinite(value)) {
-    Log::Error("Slider " + name() + ": the value " + std::to_string(value) + " is not a number; it stays " +
-               std::to_string(m_value));
+    Log::Error("Slider " + name() + ": the value " + Number(value) + " is not a finite number; it stays " +
+               Number(m_value));
     return;
   }
   float v = Constrain(value);
@@ -210,7 +217,7 @@ void Slider::SetNormalizedValue(float normalized) {
 
 void Slider::SetMinValue(float value) {
   if (!std::isfinite(value)) {
-    Log::Error("Slider " + name() + ": the minimum " + std::to_string(value) + " is not a number");
+    Log::Error("Slider " + name() + ": the minimum " + Number(value) + " is not a finite number");
     return;
   }
   m_minValue = value;
@@ -220,7 +227,7 @@ void Slider::SetMinValue(float value) {
 
 void Slider::SetMaxValue(float value) {
   if (!std::isfinite(value)) {
-    Log::Error("Slider " + name() + ": the maximum " + std::to_string(value) + " is not a number");
+    Log::Error("Slider " + name() + ": the maximum " + Number(value) + " is not a finite number");
     return;
   }
   m_maxValue = value;
