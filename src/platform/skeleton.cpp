@@ -63,13 +63,7 @@ bool SkeletonData::HasSkin(const std::string& name) const {
   return std::find(skins.begin(), skins.end(), name) != skins.end();
 }
 
-Vector3 Bone::GetWorldPosition(const Transform& t) const {
-  Vector3 scale = t.lossyScale();
-  float x = m_worldX * scale.x, y = m_worldY * scale.y;
-  float r = t.eulerAngles().z * kDegrees;
-  float c = std::cos(r), s = std::sin(r);
-  return t.position() + Vector3{x * c - y * s, x * s + y * c, 0};
-}
+Vector3 Bone::GetWorldPosition(const Transform& t) const { return t.TransformPoint({m_worldX, m_worldY, 0}); }
 
 // ---------------------------------------------------------------------------------------------
 // Skeleton

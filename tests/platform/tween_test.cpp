@@ -74,6 +74,12 @@ TEST_F(TweenTest, EachKindMovesItsTargetFromWhereItIsAtTheStart) {
   auto* sprite = object->AddComponent<SpriteRenderer>();
   auto* group = object->AddComponent<CanvasGroup>();
   auto* image = SceneObject::Create("image")->AddComponent<Image>();
+  // Anchored at its parent's corner, a rectangle's anchored position is not its local position.
+  auto* panel = SceneObject::Create("panel");
+  panel->transform().SetSizeDelta({200, 100});
+  auto* label = SceneObject::Create("label", panel);
+  label->transform().SetAnchors({0, 0}, {0, 0});
+  Transform& rect = label->transform();
   Material material("blur");
   material.SetFloat("_Blur", 0);
   Transform& t = object->transform();
@@ -88,7 +94,8 @@ TEST_F(TweenTest, EachKindMovesItsTargetFromWhereItIsAtTheStart) {
        [&] { return child->transform().position().x; }, 10, 12, 14},
       {"move (local)", [&] { return Tweens::LocalMove(child->transform(), {2, 0, 0}, 1); },
        [&] { return child->transform().localPosition().x; }, 4, 3, 2},
-      {"anchored", [&] { return Tweens::AnchorPos(t, {0, 8}, 1); }, [&] { return t.anchoredPosition().y; }, 0, 4, 8},
+      {"anchored", [&] { return Tweens::AnchorPos(rect, {0, 8}, 1); }, [&] { return rect.anchoredPosition().y; },
+       0, 4, 8},
       {"rotate", [&] { return Tweens::Rotate(t, {0, 0, 90}, 1); }, [&] { return t.eulerAngles().z; }, 0, 45, 90},
       {"scale", [&] { return Tweens::Scale(t, {3, 3, 3}, 1); }, [&] { return t.localScale().y; }, 1, 2, 3},
       {"sprite colour", [&] { return Tweens::ColorOf(*sprite, Color(0, 0, 0, 1), 1); },
