@@ -246,7 +246,7 @@ void Tween::SmoothRewind() {
     Rewind(false);
     return;
   }
-  m_complete = false;
+  // Still complete until it has moved: a play forward at once leaves it at its end.
   m_backwards = true;
   m_playing = true;
 }
@@ -325,6 +325,7 @@ void Tween::Advance(float dt) {
       m_playing = false;
       return;
     }
+    m_complete = false;
     m_elapsed -= dt;
     if (m_elapsed <= 0) {
       m_elapsed = 0;

@@ -223,6 +223,11 @@ TEST_F(TweenTest, ControlsPlayBackwardsRewindSmoothlyCompleteAndKill) {
   tween->PlayForward();  // already at its end
   harness.Step(2);
   EXPECT_EQ(completions, 1);
+  tween->SmoothRewind();  // and at once forward again, as clouds do: it stays at its end
+  tween->PlayForward();
+  harness.Step(2);
+  EXPECT_EQ(value.v, 10);
+  EXPECT_EQ(completions, 1);
 
   tween->SmoothRewind();  // back from the end, the delay left out
   harness.Step(10);
