@@ -18,6 +18,12 @@ namespace {
 constexpr const char* kManagerBundle = "shared";
 constexpr const char* kManagerTemplate = "VFX_Manager";
 
+// The button press.
+constexpr engine::Vector3 kPunchClickScale{0.1f, 0.1f, 0.1f};
+constexpr float kPunchClickDuration = 0.15f;
+constexpr int kPunchClickVibrato = 10;
+constexpr float kPunchClickElasticity = 1;
+
 SceneObject* Lookup(const DictionarySceneObject& table, const std::string& name) {
   const engine::Ref<SceneObject>* entry = table.Find(name);
   return entry ? entry->get() : nullptr;
@@ -141,6 +147,14 @@ void VFXManager::SetPoolContainer(SpaceLocation location, SceneObject* container
 
 void VFXManager::UnloadPools() {
   for (auto& [location, pool] : m_Pools) pool->Unload();
+}
+
+engine::Tween* VFXManager::CreateTween(TweenType type, engine::Transform& target) {
+  if (type != TweenType::PunchClick) throw std::invalid_argument("Unsupported Tween Type");
+  return engine::Tweens::PunchScale(target, kPunchClickScale, kPunchClickDuration, kPunchClickVibrato,
+                                    kPunchClickElasticity)
+      ->SetAutoKill(false)
+      ->Pause();
 }
 
 }  // namespace Pelleron

@@ -12,6 +12,7 @@
 #include "framework/singleton.h"
 #include "ingame/vfx.h"
 #include "ingame/vfx_pool.h"
+#include "platform/tween.h"
 
 namespace Pelleron {
 
@@ -95,6 +96,10 @@ class VFXManager : public Core::Singleton<VFXManager> {
   // Every location's pools destroyed with their free instances; instances in use stay.
   void UnloadPools();
   void PoolAssert(SpaceLocation /*location*/) {}
+
+  // PunchClick: a punch of the target's scale, created paused and kept after it completes, so a
+  // button can replay it; any other type fails with "Unsupported Tween Type".
+  engine::Tween* CreateTween(TweenType type, engine::Transform& target);
 
   VFXPool& Pool(SpaceLocation location) { return *m_Pools.at(location); }
 

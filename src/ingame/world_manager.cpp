@@ -76,6 +76,22 @@ void WorldManager::Update() {
   if (LevelBackground* shown = Shown()) shown->OnUpdate(engine::Time::deltaTime());
 }
 
+void WorldManager::AnimateIn() {
+  for (auto& cloud : m_CloudAnimations)
+    if (cloud) {
+      cloud->SmoothRewind();
+      cloud->PlayForward();
+    }
+}
+
+void WorldManager::AnimateOut() {
+  for (auto& cloud : m_CloudAnimations)
+    if (cloud) {
+      cloud->SmoothRewind();
+      cloud->PlayBackwards();
+    }
+}
+
 void WorldManager::Transition(const std::string& level, float height, float baseSpeed, float scaleX, float scaleY,
                               float duration) {
   StartRoutine(TransitionRoutine(level, height, baseSpeed, scaleX, scaleY, duration));
@@ -84,11 +100,13 @@ void WorldManager::Transition(const std::string& level, float height, float base
 engine::Routine WorldManager::TransitionRoutine(std::string level, float height, float baseSpeed, float scaleX,
                                                 float scaleY, float duration) {
   co_await engine::WaitRealSeconds{kCloudsInAfter};
+  AnimateIn();
   co_await engine::WaitRealSeconds{kCloudsMove};
   Setup(level, height, baseSpeed, scaleX, scaleY);
   // What is left of the duration once the clouds have come and gone.
   const float rest = duration - (kCloudsInAfter + 2 * kCloudsMove);
   if (rest > 0) co_await engine::WaitRealSeconds{rest};
+  AnimateOut();
   co_await engine::WaitRealSeconds{kCloudsMove};
 }
 

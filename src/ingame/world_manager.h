@@ -3,12 +3,14 @@
 // levels draw on the sorting orders -10 and -9 in turn, so the new one can cover the old.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ingame/game_director.h"
 #include "ingame/level_background.h"
 #include "platform/math.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
+#include "platform/tween_animation.h"
 
 namespace Pelleron {
 
@@ -23,6 +25,8 @@ class WorldManager : public engine::ComponentBase<WorldManager> {
 
   // Set by the scene: the parent of the level backgrounds.
   engine::Ref<engine::SceneObject> m_Container;
+  // Set by the scene: the clouds that cover a level change.
+  std::vector<engine::Ref<engine::TweenAnimation>> m_CloudAnimations;
 
   // Shows the level (made from its template on first use), on the other sorting order than the
   // level shown before; a level no bundle holds logs an error and leaves the shown one.
@@ -31,6 +35,9 @@ class WorldManager : public engine::ComponentBase<WorldManager> {
   void Transition(const std::string& level, float height, float baseSpeed, float scaleX, float scaleY, float duration);
   // The shown background eases to the speed.
   void SetSpeed(float speed, float duration);
+  // Every cloud animation rewound smoothly, then played forwards (in) or backwards (out).
+  void AnimateIn();
+  void AnimateOut();
   // Takes the container's position as every background's start.
   void Allocate();
 

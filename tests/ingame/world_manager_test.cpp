@@ -177,15 +177,57 @@ TEST_F(WorldManagerTest, APauseHoldsTheLayersAndTheResumeJumpsToTheTimeBasedPlac
   EXPECT_NEAR(Slid("level_forest", "near"), 2 * 3.25f, 1e-4) << "where 3.25 s at speed 2 puts it";
 }
 
-TEST_F(WorldManagerTest, TheTransitionShowsTheNewLevelAtFiveAndAHalfRealSeconds) {
+TEST_F(WorldManagerTest, TheTransitionCoversTheChangeWithCloudsOnARealTimeTimeline) {
+  // A cloud that slides in from y = 10 to 0 over 1.5 real seconds.
+  SceneObject* cloud = SceneObject::Create("cloud");
+  cloud->SetActive(false);  // the tween is made when it wakes, with these settings
+  cloud->transform().SetPosition({0, 10, 0});
+  auto* slide = cloud->AddComponent<engine::TweenAnimation>();
+  slide->kind = engine::TweenKind::Move;
+  slide->endValue = {0, 0, 0};
+  slide->duration = 1.5f;
+  slide->ease = engine::Ease::Linear;
+  slide->autoPlay = false;
+  slide->realTime = true;
+  manager->m_CloudAnimations = {slide};
+  cloud->SetActive(true);
+  auto cloudY = [cloud] { return cloud->transform().position().y; };
+
   engine::Time::SetTimeScale(0.25f);  // the timeline counts real time
   manager->Setup("level_forest", 12.8f, 1.1f, 1, 1);
   manager->Transition("level_sea", 12.8f, 1.1f, 1, 1, 6);
-  harness.RunFor(5.25f);
+  harness.RunFor(3.75f);
+  EXPECT_FLOAT_EQ(cloudY(), 10.0f) << "the clouds wait 4 s";
+  harness.RunFor(1.0f);
+  EXPECT_LT(cloudY(), 10.0f);
+  EXPECT_GT(cloudY(), 0.0f);
+  harness.RunFor(0.5f);  // 5.25 s
   EXPECT_EQ(manager->CurrentLevel, "level_forest");
-  harness.RunFor(0.25f);
+  EXPECT_NEAR(cloudY(), 0.0f, 1.7f) << "covering the world";
+  harness.RunFor(0.25f);  // 5.5 s
   EXPECT_EQ(manager->CurrentLevel, "level_sea");
   EXPECT_EQ(manager->Shown()->CurrentLayer, -9);
+  harness.RunFor(1.75f);  // 7.25 s: cleared
+  EXPECT_FLOAT_EQ(cloudY(), 10.0f);
+}
+
+TEST_F(WorldManagerTest, ALongerTransitionHoldsTheCloudsForTheRestOfItsDuration) {
+  SceneObject* cloud = SceneObject::Create("cloud");
+  cloud->SetActive(false);
+  auto* slide = cloud->AddComponent<engine::TweenAnimation>();
+  slide->kind = engine::TweenKind::Move;
+  slide->endValue = {0, -10, 0};
+  slide->duration = 1.5f;
+  slide->autoPlay = false;
+  slide->realTime = true;
+  manager->m_CloudAnimations = {slide};
+  cloud->SetActive(true);
+  manager->Setup("level_forest", 12.8f, 1.1f, 1, 1);
+  manager->Transition("level_sea", 12.8f, 1.1f, 1, 1, 10);  // 3 s more than the clouds need
+  harness.RunFor(8.25f);
+  EXPECT_FLOAT_EQ(cloud->transform().position().y, -10.0f) << "still covering at 8.25 s (out at 8.5 s)";
+  harness.RunFor(2.0f);
+  EXPECT_FLOAT_EQ(cloud->transform().position().y, 0.0f) << "cleared by 10 s";
 }
 
 TEST_F(WorldManagerTest, DestroyedItIsNoLongerTheInstanceAndListensNoMore) {
