@@ -27,6 +27,14 @@ struct HubListener {
   explicit operator bool() const { return id != 0; }
 };
 
+namespace detail {
+// One count for every event, so a handle can never name another event's listener.
+inline uint64_t NextHubListenerId() {
+  static uint64_t s_next = 0;
+  return ++s_next;
+}
+}  // namespace detail
+
 template <class... Args>
 class HubEvent {
  public:
@@ -37,7 +45,7 @@ class HubEvent {
   // removed or until the hub is emptied.
   HubListener Add(const engine::Object* owner, Callback callback) {
     Entry entry;
-    entry.id = NextId();
+    entry.id = detail::NextHubListenerId();
     entry.owned = owner != nullptr;
     if (owner) entry.ownerLife = owner->life();
     entry.callback = std::make_shared<Callback>(std::move(callback));
@@ -74,10 +82,6 @@ class HubEvent {
     std::shared_ptr<engine::ObjectLife> ownerLife;
     std::shared_ptr<Callback> callback;
   };
-  static uint64_t NextId() {
-    static uint64_t s_next = 0;
-    return ++s_next;
-  }
   std::vector<Entry> m_entries;
 };
 

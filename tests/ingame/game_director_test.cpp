@@ -75,6 +75,8 @@ TEST_F(GameDirectorTest, RemovingAHandleRemovesExactlyThatListener) {
   GameDirector::GamePaused.Add([&calls] { calls += "y"; });
   GameDirector::GamePaused.Remove(first);
   GameDirector::GamePaused.Remove(first);  // a second removal finds nothing
+  // Handles of other events name none of this one's listeners.
+  for (int i = 0; i < 5; ++i) GameDirector::GamePaused.Remove(GameDirector::OnNextLevel.Add([](float) {}));
   GameDirector::GamePaused.Raise();
   EXPECT_EQ(calls, "xy");
 }
