@@ -1,5 +1,7 @@
 #include "platform/graphic.h"
 
+#include <cmath>
+
 #include "platform/image.h"
 #include "platform/layout_group.h"
 #include "platform/text.h"
@@ -7,7 +9,7 @@
 namespace engine {
 
 Graphic::Graphic(const Graphic& other)
-    : SceneComponent(other), m_color(other.m_color), m_material(other.m_material) {}
+    : SceneComponent(other), raycastTarget(other.raycastTarget), m_color(other.m_color), m_material(other.m_material) {}
 
 void Graphic::SetColor(const Color& c) {
   if (m_color == c) return;
@@ -36,11 +38,18 @@ void Graphic::Rebuild() {
     m_verticesDirty = false;
     m_mesh.Clear();
     OnPopulateMesh(m_mesh);
+    if (gameObject())
+      for (BaseMeshEffect* effect : gameObject()->GetComponents<BaseMeshEffect>())
+        if (effect->enabled()) effect->ModifyMesh(m_mesh);
   }
 }
 
 void Graphic::OnPopulateMesh(Mesh& mesh) {
-  mesh.quads.push_back(gameObject() ? transform().rect() : Rect{});
+  mesh.Add(gameObject() ? transform().rect() : Rect{}, m_color);
+}
+
+void BaseMeshEffect::SetGraphicDirty() {
+  if (Graphic* graphic = GetComponent<Graphic>()) graphic->SetVerticesDirty();
 }
 
 // --- Image -------------------------------------------------------------------------------
@@ -61,6 +70,65 @@ void Image::SetNativeSize() {
   if (!m_sprite || !gameObject()) return;
   transform().SetSizeDelta(m_sprite->size());
   SetAllDirty();
+}
+
+void Image::SetType(Type type) {
+  if (m_type == type) return;
+  m_type = type;
+  SetVerticesDirty();
+}
+
+void Image::SetFillMethod(FillMethod method) {
+  if (m_fillMethod == method) return;
+  m_fillMethod = method;
+  SetVerticesDirty();
+}
+
+void Image::SetFillOrigin(int origin) {
+  if (m_fillOrigin == origin) return;
+  m_fillOrigin = origin;
+  SetVerticesDirty();
+}
+
+void Image::SetFillAmount(float amount) {
+  if (std::isnan(amount)) return;
+  amount = Clamp01(amount);
+  if (m_fillAmount == amount) return;
+  m_fillAmount = amount;
+  SetVerticesDirty();
+}
+
+void Image::OnPopulateMesh(Mesh& mesh) {
+  if (m_type != Type::Filled) {
+    Graphic::OnPopulateMesh(mesh);
+    return;
+  }
+  if (m_fillAmount <= 0 || !gameObject()) return;
+  Rect quad = transform().rect();
+  // Straight fills cut the quad from their origin's side; the headless mesh keeps a radial fill
+  // whole (its wedge has no rectangle).
+  if (m_fillMethod == FillMethod::Horizontal) {
+    const float width = quad.width * m_fillAmount;
+    if (m_fillOrigin == kOriginRight) quad.x = quad.xMax() - width;
+    quad.width = width;
+  } else if (m_fillMethod == FillMethod::Vertical) {
+    const float height = quad.height * m_fillAmount;
+    if (m_fillOrigin == kOriginTop) quad.y = quad.yMax() - height;
+    quad.height = height;
+  }
+  mesh.Add(quad, color());
+}
+
+void RawImage::SetTexture(Object* texture) {
+  if (m_texture.get() == texture) return;
+  m_texture = texture;
+  SetAllDirty();
+}
+
+void RawImage::SetUvRect(const Rect& uv) {
+  if (m_uvRect == uv) return;
+  m_uvRect = uv;
+  SetVerticesDirty();
 }
 
 // --- Text --------------------------------------------------------------------------------

@@ -9,11 +9,20 @@
 
 namespace engine {
 
-// The mesh a graphic draws, headless: its quads as rectangles in the object's local space.
+// The mesh a graphic draws, headless: its quads as rectangles in the object's local space, each
+// with its colour, drawn in order.
 struct Mesh {
   std::vector<Rect> quads;
-  void Clear() { quads.clear(); }
+  std::vector<Color> colors;
+  void Clear() {
+    quads.clear();
+    colors.clear();
+  }
   bool empty() const { return quads.empty(); }
+  void Add(const Rect& quad, const Color& color) {
+    quads.push_back(quad);
+    colors.push_back(color);
+  }
 };
 
 class Graphic : public SceneComponent {
@@ -38,6 +47,9 @@ class Graphic : public SceneComponent {
 
   void OnEnable() override { SetAllDirty(); }
 
+  // Whether touches can hit this graphic.
+  bool raycastTarget = true;
+
  protected:
   virtual void UpdateMaterial() {}
   // By default one quad over the object's rectangle.
@@ -49,6 +61,18 @@ class Graphic : public SceneComponent {
   bool m_materialDirty = true;
   bool m_verticesDirty = true;
   Mesh m_mesh;
+};
+
+// A component beside a graphic that changes the graphic's mesh after each rebuild (shadows,
+// outlines, tints); enabling, disabling or changing one rebuilds the graphic.
+class BaseMeshEffect : public SceneComponent {
+ public:
+  virtual void ModifyMesh(Mesh& mesh) = 0;
+  void OnEnable() override { SetGraphicDirty(); }
+  void OnDisable() override { SetGraphicDirty(); }
+
+ protected:
+  void SetGraphicDirty();
 };
 
 }  // namespace engine

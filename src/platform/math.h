@@ -50,6 +50,26 @@ struct Color {
   static constexpr Color clear() { return {0, 0, 0, 0}; }
 };
 
+// A colour of 8-bit channels. Its one conversion from a float colour: each channel clamped to
+// 0..1, times 255, rounded half to even (a channel that is not a number reads as 0).
+struct Color8 {
+  unsigned char r = 255, g = 255, b = 255, a = 255;
+  constexpr Color8() = default;
+  constexpr Color8(unsigned char r_, unsigned char g_, unsigned char b_, unsigned char a_ = 255)
+      : r(r_), g(g_), b(b_), a(a_) {}
+  Color8(const Color& c) : r(Channel(c.r)), g(Channel(c.g)), b(Channel(c.b)), a(Channel(c.a)) {}  // NOLINT
+  operator Color() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }           // NOLINT
+  constexpr bool operator==(const Color8& o) const = default;
+
+ private:
+  static unsigned char Channel(float c) {
+    if (!(c > 0)) return 0;  // also not a number
+    if (c >= 1) return 255;
+    // The default rounding mode rounds halves to even.
+    return static_cast<unsigned char>(std::nearbyint(c * 255.0f));
+  }
+};
+
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   float xMax() const { return x + width; }
