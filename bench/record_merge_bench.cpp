@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/utility/project_utility.h"
 #include "data/json_token_update.h"
 #include "data/user_data_model.h"
 #include "platform/application.h"
+#include "utility/project_utility.h"
 
 namespace {
 

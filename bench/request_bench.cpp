@@ -15,7 +15,7 @@
 #include <iterator>
 
 #include "app/app.h"
-#include "app/utility/project_utility.h"
+#include "build_paths.h"
 #include "framework/core.h"
 #include "framework/reflection.h"
 #include "platform/application.h"
@@ -23,7 +23,7 @@
 #include "server/data_models.h"
 #include "server/request_payload.h"
 #include "server/server_base.h"
-#include "build_paths.h"
+#include "utility/project_utility.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include <stdexcept>
 
 #include "app/settings_keys.h"
-#include "app/utility/epoch.h"
-#include "app/utility/project_utility.h"
 #include "data/json_token_update.h"
 #include "data/settings_bundle.h"
 #include "framework/bundle_manager.h"
@@ -17,6 +15,8 @@
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "services/analytics.h"
+#include "utility/epoch.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 

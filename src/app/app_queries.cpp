@@ -5,9 +5,9 @@
 
 #include "app/app.h"
 #include "app/app_utility.h"
-#include "app/utility/epoch.h"
 #include "platform/log.h"
 #include "services/ad_manager.h"
+#include "utility/epoch.h"
 
 namespace Pelleron {
 namespace {

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/utility/project_utility.h"
 #include "framework/bundle_manager.h"
 #include "framework/device_monitor.h"
 #include "framework/game_storage.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "server/user_server.h"
-#include "services/analytics.h"
 #include "services/ad_manager.h"
+#include "services/analytics.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/utility/epoch.h"
 #include "data/advertisement_settings.h"
 #include "data/shared_data.h"
+#include "utility/epoch.h"
 
 namespace Pelleron {
 

@@ -1,7 +1,7 @@
 #include "data/gameplay_data_model.h"
 
-#include "app/utility/rng.h"
 #include "platform/log.h"
+#include "utility/rng.h"
 
 namespace Pelleron {
 

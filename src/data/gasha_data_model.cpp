@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/utility/rng.h"
 #include "platform/log.h"
+#include "utility/rng.h"
 
 namespace Pelleron {
 

@@ -6,7 +6,7 @@
 // whole. So no patch removes a dictionary entry except through the record's "loot".
 #include <cstdint>
 
-#include "data/member_table.h"
+#include "utility/member_table.h"
 
 namespace Pelleron {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/member_table.h"
+#include "utility/member_table.h"
 
 namespace Pelleron {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/ordered_dictionary.h"
 #include "data/shared_data.h"
 #include "data/value_types.h"
+#include "utility/ordered_dictionary.h"
 
 namespace Pelleron {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/member_table.h"
 #include "platform/math.h"
+#include "utility/member_table.h"
 
 namespace Pelleron {
 

@@ -1,7 +1,7 @@
 #include "ingame/scene_object_pool.h"
 
-#include "app/utility/rng.h"
 #include "platform/engine.h"
+#include "utility/rng.h"
 
 namespace Pelleron {
 

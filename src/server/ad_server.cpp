@@ -1,9 +1,9 @@
 #include "server/ad_server.h"
 
-#include "app/utility/epoch.h"
 #include "server/request_answer.h"
 #include "server/request_payload.h"
 #include "server/reward_rules.h"
+#include "utility/epoch.h"
 
 namespace Pelleron {
 

@@ -1,9 +1,9 @@
 #include "server/iap_server.h"
 
-#include "app/utility/project_utility.h"
 #include "server/request_answer.h"
 #include "server/request_payload.h"
 #include "server/reward_rules.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 

@@ -1,7 +1,7 @@
 #include "server/item_rules.h"
 
-#include "app/utility/project_utility.h"
-#include "app/utility/rng.h"
+#include "utility/project_utility.h"
+#include "utility/rng.h"
 
 namespace Pelleron {
 

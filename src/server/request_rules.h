@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "data/member_table.h"
 #include "data/user_data_model.h"
 #include "data/value_types.h"
 #include "framework/pair.h"
+#include "utility/member_table.h"
 
 namespace Pelleron {
 

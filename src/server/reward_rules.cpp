@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/utility/project_utility.h"
 #include "data/value_types.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 

@@ -3,9 +3,9 @@
 #include <climits>
 #include <vector>
 
-#include "app/utility/rng.h"
 #include "data/items_data_model.h"
 #include "data/value_types.h"
+#include "utility/rng.h"
 
 namespace Pelleron {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "data/ordered_dictionary.h"
 #include "data/reward_data_model.h"
 #include "data/user_data_model.h"
 #include "server/server_base.h"
+#include "utility/ordered_dictionary.h"
 
 namespace Pelleron {
 

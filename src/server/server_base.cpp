@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/utility/project_utility.h"
 #include "data/json_token_update.h"
 #include "framework/core.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "server/data_models.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/utility/project_utility.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "data/character_data_model.h"
+#include "data/game_session.h"
 #include "data/level_data_model.h"
-#include "ingame/game_session.h"
 #include "server/request_rules.h"
 
 namespace Pelleron {

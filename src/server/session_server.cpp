@@ -1,10 +1,10 @@
 #include "server/session_server.h"
 
-#include "app/utility/project_utility.h"
 #include "platform/log.h"
 #include "server/request_answer.h"
 #include "server/request_payload.h"
 #include "server/session_rules.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 

@@ -3,7 +3,7 @@
 // which turns the run record into the player's rewards.
 #include <optional>
 
-#include "ingame/game_session.h"
+#include "data/game_session.h"
 #include "server/reward_server.h"
 
 namespace Pelleron {

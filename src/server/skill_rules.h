@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "data/character_data_model.h"
-#include "data/ordered_dictionary.h"
 #include "data/skill_upgrade_model.h"
 #include "data/weapons_data_model.h"
 #include "server/request_rules.h"
+#include "utility/ordered_dictionary.h"
 
 namespace Pelleron {
 

@@ -2,9 +2,9 @@
 // Raises one skill of an owned character (a power skill or its weapon) by one level for gold.
 #include <string>
 
-#include "data/ordered_dictionary.h"
 #include "server/server_base.h"
 #include "server/skill_rules.h"
+#include "utility/ordered_dictionary.h"
 
 namespace Pelleron {
 

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "app/utility/project_utility.h"
 #include "framework/bundle_manager.h"
 #include "platform/application.h"
 #include "platform/log.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 

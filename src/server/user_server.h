@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "data/ordered_dictionary.h"
 #include "server/server_base.h"
+#include "utility/ordered_dictionary.h"
 
 namespace Pelleron {
 

@@ -8,11 +8,11 @@
 #include "app/app.h"
 #include "app/app_utility.h"
 #include "app/upgrade_cost_data.h"
-#include "app/utility/epoch.h"
 #include "data/game_database.h"
 #include "data/user_data_model.h"
 #include "platform/testing/harness.h"
 #include "services/advertisement_module.h"
+#include "utility/epoch.h"
 
 namespace Pelleron {
 namespace {

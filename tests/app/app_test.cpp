@@ -9,8 +9,6 @@
 
 #include "app/app.h"
 #include "app/settings_keys.h"
-#include "app/utility/epoch.h"
-#include "app/utility/project_utility.h"
 #include "data/json_token_update.h"
 #include "framework/bundle_manager.h"
 #include "framework/bundle_manifest.h"
@@ -23,6 +21,8 @@
 #include "platform/tween.h"
 #include "services/analytics.h"
 #include "support/bus_recorder.h"
+#include "utility/epoch.h"
+#include "utility/project_utility.h"
 
 namespace fs = std::filesystem;
 using namespace Pelleron;

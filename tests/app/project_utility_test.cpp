@@ -8,9 +8,9 @@
 #include <functional>
 #include <random>
 
-#include "app/utility/project_utility.h"
 #include "data/user_data_model.h"
 #include "platform/testing/harness.h"
+#include "utility/project_utility.h"
 
 using namespace Pelleron;
 

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/utility/calculator.h"
-#include "app/utility/epoch.h"
-#include "app/utility/intervalator.h"
-#include "app/utility/rng.h"
+#include "app/intervalator.h"
 #include "data/game_database.h"
-#include "data/ordered_dictionary.h"
 #include "data/user_data_model.h"
 #include "platform/testing/harness.h"
+#include "utility/calculator.h"
+#include "utility/epoch.h"
+#include "utility/ordered_dictionary.h"
+#include "utility/rng.h"
 
 using namespace Pelleron;
 

@@ -9,13 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/program.h"
+#include "build_paths.h"
 #include "data/data_validator.h"
 #include "data/game_database.h"
 #include "framework/bundle_manager.h"
 #include "platform/assets.h"
 #include "platform/testing/harness.h"
-#include "build_paths.h"
 
 using namespace Pelleron;
 using Json = nlohmann::ordered_json;
@@ -314,13 +313,4 @@ TEST(DataValidator, ThePackedBundlesPass) {
   EXPECT_EQ(data.settings.size(), 16u);
   auto failures = ValidateDataSet(data);
   EXPECT_TRUE(failures.empty()) << Joined(Lines(failures));
-}
-
-TEST(DataValidator, TheProgramChecksTheShippedDataSet) {
-  const char* argv[] = {"pelleron", "--validate-data"};
-  testing::internal::CaptureStdout();
-  int code = Content::RunProgram(2, const_cast<char**>(argv));
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_NE(out.find("assets/bundles: OK"), std::string::npos) << out;
 }

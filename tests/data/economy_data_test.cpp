@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/utility/rng.h"
-#include "app/utility/epoch.h"
+#include "build_paths.h"
 #include "data/game_database.h"
 #include "platform/log.h"
-#include "build_paths.h"
+#include "utility/epoch.h"
+#include "utility/rng.h"
 
 using namespace Pelleron;
 

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "app/utility/rng.h"
 #include "data/gameplay_data_model.h"
 #include "platform/log.h"
+#include "utility/rng.h"
 
 using namespace Pelleron;
 

@@ -46,3 +46,12 @@ TEST(Program, BootsAndRunsTheFramesOrSecondsAskedFor) {
     EXPECT_TRUE(harness.log().Contains(c.ran));
   }
 }
+
+TEST(Program, ValidateDataChecksTheShippedDataSet) {
+  const char* argv[] = {"pelleron", "--validate-data"};
+  testing::internal::CaptureStdout();
+  int code = Pelleron::Content::RunProgram(2, const_cast<char**>(argv));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("assets/bundles: OK"), std::string::npos) << out;
+}

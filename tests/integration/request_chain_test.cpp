@@ -5,11 +5,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/utility/project_utility.h"
-#include "app/utility/rng.h"
 #include "content/content.h"
+#include "data/game_session.h"
 #include "data/value_types.h"
-#include "ingame/game_session.h"
 #include "platform/testing/harness.h"
 #include "server/character_server.h"
 #include "server/gasha_server.h"
@@ -19,6 +17,8 @@
 #include "server/session_server.h"
 #include "server/skill_server.h"
 #include "support/bus_recorder.h"
+#include "utility/project_utility.h"
+#include "utility/rng.h"
 
 namespace Pelleron {
 namespace {

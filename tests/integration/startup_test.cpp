@@ -14,7 +14,6 @@
 #include "app/loading_controller.h"
 #include "app/scene_load_manager.h"
 #include "app/settings_keys.h"
-#include "app/utility/project_utility.h"
 #include "content/content.h"
 #include "content/stand_in_scenes.h"
 #include "framework/bundle_manager.h"
@@ -30,6 +29,7 @@
 #include "services/advertisement_module.h"
 #include "services/analytics.h"
 #include "support/bus_recorder.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 namespace {

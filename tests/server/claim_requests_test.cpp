@@ -1,6 +1,6 @@
-#include "app/utility/epoch.h"
 #include "request_server_fixture.h"
 #include "server/reward_rules.h"
+#include "utility/epoch.h"
 
 namespace request_test {
 namespace {

@@ -2,11 +2,11 @@
 #include <memory>
 #include <random>
 
-#include "app/utility/rng.h"
 #include "request_server_fixture.h"
 #include "server/gasha_server.h"
 #include "server/item_rules.h"
 #include "server/reward_rules.h"
+#include "utility/rng.h"
 
 namespace request_test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "app/utility/rng.h"
 #include "server_fixture.h"
+#include "utility/rng.h"
 
 using namespace server_test;
 using Pelleron::GashaServer;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/utility/project_utility.h"
 #include "data/json_token_update.h"
 #include "framework/bundle_manager.h"
 #include "framework/bundle_manifest.h"
@@ -23,6 +22,7 @@
 #include "server/data_models.h"
 #include "server/gasha_server.h"
 #include "server/user_server.h"
+#include "utility/project_utility.h"
 
 namespace server_test {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/utility/epoch.h"
 #include "framework/localisation_db.h"
 #include "platform/testing/harness.h"
 #include "platform/text.h"
 #include "ui/ui_localise_label.h"
+#include "utility/epoch.h"
 
 using namespace Pelleron;
 

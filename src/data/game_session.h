@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/member_table.h"
+#include "utility/member_table.h"
 
 namespace Pelleron {
 

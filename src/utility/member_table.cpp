@@ -1,4 +1,4 @@
-#include "data/member_table.h"
+#include "utility/member_table.h"
 
 #include <cmath>
 #include <cstdio>

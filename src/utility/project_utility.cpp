@@ -1,4 +1,4 @@
-#include "app/utility/project_utility.h"
+#include "utility/project_utility.h"
 
 #include <cstdio>
 #include <filesystem>

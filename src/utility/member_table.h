@@ -55,8 +55,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/ordered_dictionary.h"
 #include "framework/enum_name.h"
+#include "utility/ordered_dictionary.h"
 
 namespace Pelleron {
 

@@ -1,8 +1,8 @@
-#include "app/utility/calculator.h"
+#include "utility/calculator.h"
 
 #include <cmath>
 
-#include "app/utility/rng.h"
+#include "utility/rng.h"
 
 namespace Pelleron {
 

@@ -1,4 +1,4 @@
-#include "app/utility/rng.h"
+#include "utility/rng.h"
 
 #include <mutex>
 #include <random>

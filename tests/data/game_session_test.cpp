@@ -1,8 +1,8 @@
-#include "ingame/game_session.h"
+#include "data/game_session.h"
 
 #include <gtest/gtest.h>
 
-#include "app/utility/project_utility.h"
+#include "utility/project_utility.h"
 
 namespace Pelleron {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/utility/intervalator.h"
+#include "app/intervalator.h"
 
 #include "app/app.h"
 #include "app/app_utility.h"
-#include "app/utility/epoch.h"
 #include "framework/game_storage.h"
 #include "platform/log.h"
+#include "utility/epoch.h"
 
 namespace Pelleron {
 

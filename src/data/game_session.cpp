@@ -1,4 +1,4 @@
-#include "ingame/game_session.h"
+#include "data/game_session.h"
 
 namespace Pelleron {
 

@@ -1,4 +1,4 @@
-#include "app/utility/epoch.h"
+#include "utility/epoch.h"
 
 #include <chrono>
 #include <cstdlib>

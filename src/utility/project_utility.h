@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/member_table.h"
+#include "utility/member_table.h"
 
 namespace Pelleron {
 
