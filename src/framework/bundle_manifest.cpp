@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_read.h"
 #include "platform/log.h"
 
 namespace Pelleron::Core {
@@ -13,8 +14,10 @@ std::optional<BundleManifest> BundleManifest::Parse(const std::string& text, con
     engine::Log::Error("Bundle manifest " + source + " " + why + "; none of its bundles are registered");
     return std::nullopt;
   };
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) return bad("is not a JSON object");
+  auto read = engine::ReadJsonText<json>(text);
+  if (!read.ok()) return bad("is not valid JSON (" + read.Describe() + ")");
+  const json& root = read.value;
+  if (!root.is_object()) return bad("is not a JSON object");
   auto version = root.find("version");
   if (version == root.end()) return bad("has no \"version\"");
   std::optional<Version> parsed = version->is_string() ? Version::Parse(version->get<std::string>()) : std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "framework/crc32.h"
 #include "platform/engine.h"
+#include "platform/json_read.h"
 #include "platform/log.h"
 
 namespace Pelleron::Core {
@@ -53,11 +54,13 @@ void LocalisationDB::LoadLanguage(const json& table) {
 }
 
 bool LocalisationDB::LoadLanguageTable(const std::string& text, const std::string& source) {
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    engine::Log::Error("Language table " + source + " is not valid JSON; no text of it is loaded");
+  auto read = engine::ReadJsonText<json>(text);
+  if (!read.ok()) {
+    engine::Log::Error("Language table " + source + " is not valid JSON (" + read.Describe() +
+                       "); no text of it is loaded");
     return false;
   }
+  const json& root = read.value;
   auto table = root.is_object() ? root.find("localisation") : root.end();
   if (!root.is_object() || table == root.end() || !table->is_object()) {
     engine::Log::Error("Language table " + source + " has no \"localisation\" object; no text of it is loaded");

@@ -12,6 +12,7 @@
 
 #include "platform/application.h"
 #include "platform/engine.h"
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/read_file.h"
 
@@ -294,8 +295,13 @@ bool AdsSdk::LoadBehaviourFile(const std::string& path) {
     Log::Error(prefix + "cannot be read");
     return false;
   }
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
+  auto read = ReadJsonText<nlohmann::ordered_json>(text);
+  if (!read.ok()) {
+    Log::Error(prefix + "not JSON: " + read.Describe());
+    return false;
+  }
+  const nlohmann::ordered_json& json = read.value;
+  if (!json.is_object()) {
     Log::Error(prefix + "not a JSON object");
     return false;
   }

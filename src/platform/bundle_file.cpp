@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/read_file.h"
+#include "platform/json_read.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -296,10 +297,10 @@ bool BundleFile::Pack(const std::string& folder, const std::string& bundleName, 
   if (fs::exists(declarations, ec)) {
     std::string text;
     if (!ReadFileBytes(declarations, &text, error)) return false;
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return Fail(error, declarations.string() + ": not valid JSON");
+    auto parsed = ReadJsonText<json>(text);
+    if (!parsed.ok()) return Fail(error, declarations.string() + ": not valid JSON: " + parsed.Describe());
     std::string reason;
-    if (!BundleDescription::FromJson(parsed, &description, &reason))
+    if (!BundleDescription::FromJson(parsed.value, &description, &reason))
       return Fail(error, declarations.string() + ": " + reason);
   }
 
@@ -386,8 +387,10 @@ bool BundleFile::Read(const std::string& file, BundleContents* out, std::string*
     return damaged("the index is missing");
   std::string indexText, reason;
   if (!ReadEntryData(r.a, kMaxIndexSize, &indexText, &reason)) return damaged(reason);
-  json index = json::parse(indexText, nullptr, false);
-  if (index.is_discarded() || !index.is_object()) return damaged("the index is not valid JSON");
+  auto readIndex = ReadJsonText<json>(indexText);
+  if (!readIndex.ok()) return damaged("the index is not valid JSON: " + readIndex.Describe());
+  json& index = readIndex.value;
+  if (!index.is_object()) return damaged("the index is not a JSON object");
   if (!index.contains("format") || !index["format"].is_number_integer() || index["format"] != kFormat)
     return damaged("unknown format");
   if (!index.contains("name") || !index["name"].is_string()) return damaged("the index has no name");

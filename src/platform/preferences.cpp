@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/atomic_file.h"
 #include "platform/engine.h"
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/read_file.h"
 
@@ -108,8 +109,9 @@ void LoadLocked(Prefs& p) {
     Log::Error("Stored preferences could not be read from " + p.path + "; starting with empty preferences");
     return;
   }
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  auto read = ReadJsonText<json>(text);
+  const json& root = read.value;
+  if (!read.ok() || !root.is_object()) {
     Log::Error("Stored preferences file " + p.path + " is damaged; starting with empty preferences");
     return;
   }

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "data/json_token_update.h"
 #include "framework/core.h"
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "server/data_models.h"
@@ -163,14 +164,11 @@ std::string RequestServer::ClientUserId() {
 }
 
 Json RequestServer::ToJsonObject(const Bytes& bytes) {
-  Json json;
-  try {
-    json = Json::parse(bytes.begin(), bytes.end());
-  } catch (const Json::exception& e) {
-    throw ServerError(std::string("not JSON: ") + e.what());
-  }
-  if (!json.is_object()) throw ServerError("not a JSON object");
-  return json;
+  auto read = engine::ReadJsonText<Json>(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!read.ok()) throw ServerError("not JSON: " + read.Describe());
+  if (!read.value.is_object()) throw ServerError("not a JSON object");
+  return std::move(read.value);
 }
 
 Bytes RequestServer::Write(const Json& data) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/json_read.h"
+
 namespace Pelleron {
 
 JsonReadError::JsonReadError(std::string member, std::string reason)
@@ -52,11 +54,9 @@ void AppendMember(Json& object, std::string_view key, Json&& value) {
 }
 
 Json ParseJsonText(std::string_view text) {
-  try {
-    return Json::parse(text.begin(), text.end(), nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    throw JsonReadError("", std::string("not valid JSON: ") + e.what());
-  }
+  auto read = engine::ReadJsonText<Json>(text, engine::JsonComments::Allowed);
+  if (!read.ok()) throw JsonReadError(read.path, "not valid JSON: " + read.reason);
+  return std::move(read.value);
 }
 
 std::string ResolveWalk::Path() const {

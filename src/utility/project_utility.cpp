@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "platform/atomic_file.h"
+#include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/read_file.h"
 
@@ -43,11 +44,9 @@ Json ProjectUtility::ReadBsonDocument(const uint8_t* bytes, size_t size) {
     throw JsonReadError("", "not a BSON document: it claims " + std::to_string(length) + " bytes of " +
                                 std::to_string(size));
   }
-  try {
-    return Json::from_bson(bytes, bytes + length);
-  } catch (const Json::exception& e) {
-    throw JsonReadError("", std::string("not a BSON document: ") + e.what());
-  }
+  auto read = engine::ReadBson<Json>(bytes, length);
+  if (!read.ok()) throw JsonReadError(read.path, "not a BSON document: " + read.reason);
+  return std::move(read.value);
 }
 
 }  // namespace Pelleron

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/deep_input.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +199,8 @@ TEST(GameDatabase, ANullReferenceStaysAnEmptyRecordAndIsReported) {
 }
 
 TEST(GameDatabase, ARefusedFileIsOneErrorNamingFileAndMember) {
+  // Nested far deeper than the reader's bound: refused before it can exhaust the stack.
+  const std::string kDeepArrays = R"({"expLevel": )" + test_support::DeepArrays(100000) + "}";
   struct Case {
     const char* file;
     const char* json;
@@ -208,7 +212,13 @@ TEST(GameDatabase, ARefusedFileIsOneErrorNamingFileAndMember) {
       {"WeaponsDataModel", R"({"weaponLevel": [{"cost": 1}, {"cost": 2.5}]})",
        "[GameDatabase] Could not load \"WeaponsDataModel\": member \"weaponLevel[1].cost\": expected integer, found "
        "float 2.5"},
-      {"LevelDataModel", R"({"expLevel": [ {"common": 1}, ]})", "[GameDatabase] Could not load \"LevelDataModel\": not valid JSON"},
+      {"LevelDataModel", R"({"expLevel": [ {"common": 1}, ]})",
+       "[GameDatabase] Could not load \"LevelDataModel\": member \"expLevel[1]\": not valid JSON"},
+      {"WeaponsDataModel", R"({"weaponLevel": [{"cost": 1e400}]})",
+       "[GameDatabase] Could not load \"WeaponsDataModel\": member \"weaponLevel[0].cost\": not valid JSON: number "
+       "overflow parsing '1e400'"},
+      {"LevelDataModel", kDeepArrays.c_str(),
+       "[GameDatabase] Could not load \"LevelDataModel\": member \"expLevel[0][0]"},
       {"CharacterDataModel", R"({"characterData": {"hero": {"rarity": "epic"}}})",
        "[GameDatabase] Could not load \"CharacterDataModel\": member \"characterData.hero.rarity\": [RARITY] could not "
        "convert rarity - [epic]"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/deep_input.h"
+
 #include "framework/bundle_manager.h"
 #include "framework/crc32.h"
 #include "framework/localisation_db.h"
@@ -86,9 +88,12 @@ TEST_F(LocalisationDBTest, KeysAreTheCrcOfTheirText) {
 }
 
 TEST_F(LocalisationDBTest, ABadTableLogsOneErrorNamingItAndLoadsNothing) {
-  const char* cases[] = {"", "{\"localisation\": {\"a\": ", "[1]", "{\"texts\": {}}", "{\"localisation\": []}"};
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+  // A text nested far deeper than any table: refused, not read until the stack runs out.
+  const std::string deep = R"({"localisation": {"a": {"English": )" + test_support::DeepArrays(100000) + "}}}";
+  const std::string cases[] = {"", "{\"localisation\": {\"a\": ", "[1]", "{\"texts\": {}}", "{\"localisation\": []}",
+                               deep};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
     harness.log().Clear();
     EXPECT_FALSE(LocalisationDB::LoadLanguageTable(text, "localisation.txt"));
     ASSERT_EQ(harness.log().Entries().size(), 1u);

@@ -284,7 +284,7 @@ TEST(AdsSdkSettingsThreads, IsReadAtStartUpFromThePersistentFolder) {
       {R"({"viewerFinishes": "yes"})", false, "\"viewerFinishes\" must be true or false"},
       {R"({"seed": -3})", false, "\"seed\" must be a whole number of 0 or more"},
       {R"([1, 2])", false, "not a JSON object"},
-      {R"({"fillRate": )", false, "not a JSON object"},
+      {R"({"fillRate": )", false, "not JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);

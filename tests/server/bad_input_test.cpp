@@ -5,6 +5,7 @@
 #include <random>
 
 #include "server_fixture.h"
+#include "support/deep_input.h"
 #include "server_test_util.h"
 #include "test_server.h"
 
@@ -41,6 +42,7 @@ class BadInputTest : public ServerFixture {
 
 Bytes Bson(const char* json) { return Json::to_bson(Json::parse(json)); }
 
+
 TEST_F(BadInputTest, ADamagedSaveFileIsRefusedByEveryRequestAndLeftAsItWas) {
   Bytes valid = Bson(R"({"UID": "u", "currentVersion": "1.0.1", "bank": {"gold": 50}})");
   Bytes random(64);
@@ -59,6 +61,7 @@ TEST_F(BadInputTest, ADamagedSaveFileIsRefusedByEveryRequestAndLeftAsItWas) {
       {"wrong shape: a number for the id", Bson(R"({"UID": 5})")},
       {"wrong shape: an array of characters", Bson(R"({"UID": "u", "characters": [1, 2]})")},
       {"wrong shape: a balance beyond 32 bits", Bson(R"({"UID": "u", "bank": {"gold": 8589934592}})")},
+      {"nested 100,000 documents deep", test_support::DeepBson(100000)},
   };
   for (const auto& c : cases) {
     WriteSaveBytes(c.bytes);
