@@ -48,6 +48,12 @@ void App::Awake() {
   };
   AddEventListener(SystemEvent::UserDataUpdated, m_onServerUserDataUpdated);
   UserID = ProjectUtility::ReadFile(ProjectUtility::GeneralFile);
+  if (!UserID.empty() && !UserDataModel::IsWellFormedId(UserID)) {
+    // The first load then takes up whatever record "data.dat" holds and writes its id back.
+    engine::Log::Warning("[App] \"" + std::string(ProjectUtility::GeneralFile) +
+                         "\" does not hold a well-formed user id; it is read as missing");
+    UserID.clear();
+  }
   Version = engine::Application::version();
   GameDB = std::make_shared<GameDatabase>();
   m_secondsSinceEpoch = Epoch::UnixSeconds();

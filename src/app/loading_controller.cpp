@@ -122,9 +122,17 @@ engine::Routine LoadingController::LoadUser() {
   const bool success = **answer;
   engine::Log::Info(std::string("Request UserServer.") + (newPlayer ? "CreateUser" : "GetUser") + " answered: " +
                     (success ? "success" : "failure"));
+  const std::string recordId = app->UserData->UID.value_or("");
   if (success && newPlayer) {
-    app->SetUser(app->UserData->UID.value_or(""));
+    app->SetUser(recordId);
     Analytics::SetUser(app->UserID);
+    ProjectUtility::WriteFile(app->UserID, ProjectUtility::GeneralFile);
+  } else if (success && recordId != app->UserID && UserDataModel::IsWellFormedId(recordId)) {
+    // The record is the player's progress and the id file only points at it: a stale or damaged
+    // id would have every later request refused, so nothing would ever be saved.
+    engine::Log::Warning("[LoadingController] \"" + std::string(ProjectUtility::GeneralFile) + "\" names \"" +
+                         app->UserID + "\" but the saved record is \"" + recordId + "\"; the record's id is taken");
+    app->SetUser(recordId);
     ProjectUtility::WriteFile(app->UserID, ProjectUtility::GeneralFile);
   } else if (!success) {
     KeepSaveUntouched(*app, newPlayer);

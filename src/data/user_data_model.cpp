@@ -1,5 +1,6 @@
 #include "data/user_data_model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -139,6 +140,12 @@ std::string UserDataModel::NewGuid() {
                 static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
                 static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
   return text;
+}
+
+bool UserDataModel::IsWellFormedId(std::string_view id) {
+  constexpr size_t kMaxIdLength = 64;
+  if (id.empty() || id.size() > kMaxIdLength) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
 
 const MemberTable<UserDataModel>& UserDataModel::Members() {

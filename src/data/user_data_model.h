@@ -127,6 +127,9 @@ class UserDataModel : public DBObject {
 
   // A new random id: 36 characters, lower-case hexadecimal with hyphens.
   static std::string NewGuid();
+  // An id as the game writes and stores it: 1 to 64 printable ASCII characters, no space or line
+  // end. Anything else in the id file is damage, not an id.
+  static bool IsWellFormedId(std::string_view id);
 
   static const MemberTable<UserDataModel>& Members();
 };

@@ -90,8 +90,10 @@ void VendorReport::Add(const std::string& call, nlohmann::ordered_json fields) {
     m_file.open(path, std::ios::app | std::ios::binary);
     m_openPath = path;
   }
+  // A field may carry bytes from a damaged file: they are replaced, never thrown on.
+  const std::string line = record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   // Flushed at each line, so a reader of the file sees every call made so far.
-  if (m_file && (m_file << record.dump() << '\n').flush()) {
+  if (m_file && (m_file << line << '\n').flush()) {
     m_fileFailed = false;
     return;
   }

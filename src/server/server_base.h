@@ -131,7 +131,7 @@ class RequestServer : public Core::Module {
   // Compact JSON text as UTF-8 bytes; bytes that are not UTF-8 inside a text are replaced, never
   // thrown on.
   static Bytes Write(const Json& data);
-  static bool IsValidUserID(std::string_view id) { return !id.empty(); }
+  static bool IsValidUserID(std::string_view id) { return UserDataModel::IsWellFormedId(id); }
   // A refusal: (false, 410, no bytes). The reason stays here.
   static void ERROR_RETURN(std::string_view error, const ReplyCallback& callback);
 

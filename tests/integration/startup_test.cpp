@@ -155,6 +155,33 @@ TEST_F(StartUp, AfterTheTutorialTheNextStartFetchesTheRecordAndShowsTheFrontEnd)
   EXPECT_EQ(userIds[0]["id"], id);
 }
 
+TEST_F(StartUp, AnIdFileThatDoesNotNameTheRecordIsMendedFromTheRecord) {
+  const struct {
+    const char* what;
+    std::function<std::string(std::string)> spoil;
+  } cases[] = {
+      {"a line end added", [](std::string id) { return id + "\n"; }},
+      {"cut short", [](std::string id) { return id.substr(0, id.size() - 3); }},
+      {"another id", [](std::string) { return std::string("someone-else"); }},
+      {"not UTF-8", [](std::string id) { id[0] = static_cast<char>(id[0] | 0x80); return id; }},
+  };
+  Boot();
+  GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true);
+  const std::string id = ReadAll(File("general.dat"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ProjectUtility::WriteFile(c.spoil(id), ProjectUtility::GeneralFile));
+    Relaunch();
+    EXPECT_EQ(ActiveScene(), "frontend_scene");
+    EXPECT_EQ(App::Instance()->UserID, id);
+    EXPECT_EQ(ReadAll(File("general.dat")), id);
+    EXPECT_EQ(App::Instance()->UserData->UID.value_or(""), id);
+    // Requests find the record again, so the session's progress is saved.
+    EXPECT_TRUE(RequestServer::FindUser(App::Instance()->UserID).has_value());
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Exception), 0u);
+  }
+}
+
 TEST_F(StartUp, ALaterSwitchDoesNotRepeatTheFirstLoad) {
   Boot();
   const int sharedRefs = Core::BundleManager::GetBundle("shared")->refCount;
