@@ -96,6 +96,9 @@ SavedRecord RequestServer::ReadSaveFile() {
   try {
     saved.document = ProjectUtility::ReadBsonDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     saved.record = ReadJson<UserDataModel>(saved.document);
+    // Reading is as strict as merging: a record that cannot take even an empty patch would have
+    // every later request refused, so it is damaged now rather than accepted.
+    (void)JsonTokenUpdate(Json::object()).MergeInto(saved.record);
     saved.state = SavedRecord::State::Found;
   } catch (const std::exception& e) {
     saved = SavedRecord{};

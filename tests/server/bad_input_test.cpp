@@ -62,6 +62,7 @@ TEST_F(BadInputTest, ADamagedSaveFileIsRefusedByEveryRequestAndLeftAsItWas) {
       {"wrong shape: an array of characters", Bson(R"({"UID": "u", "characters": [1, 2]})")},
       {"wrong shape: a balance beyond 32 bits", Bson(R"({"UID": "u", "bank": {"gold": 8589934592}})")},
       {"nested 100,000 documents deep", test_support::DeepBson(100000)},
+      {"a chest without a rarity", Bson(R"({"UID": "u", "bank": {"gold": 50}, "loot": {"c": {"table": "t"}}})")},
   };
   for (const auto& c : cases) {
     WriteSaveBytes(c.bytes);
@@ -77,7 +78,7 @@ TEST_F(BadInputTest, ADamagedSaveFileIsRefusedByEveryRequestAndLeftAsItWas) {
 }
 
 TEST_F(BadInputTest, APatchThatTheRecordCannotTakeIsRefusedWithNothingWritten) {
-  // A chest without a rarity reads, but no merge can write it back.
+  // A chest without a rarity: no merge could write it back, so it is refused before any merge.
   WriteSave(Json::parse(R"({"UID": "u", "bank": {"gold": 50}, "loot": {"c": {"table": "t"}}})"));
   const Bytes before = SaveBytes();
   Answer a;
