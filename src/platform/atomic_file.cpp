@@ -91,4 +91,34 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return SyncFolder(path, error);
 }
 
+std::string SetAsideFile(const std::string& path, std::string* error) {
+  std::lock_guard<std::mutex> lock(WriteMutex());
+  for (int copy = 0;; ++copy) {
+    const std::string aside = path + ".bad" + (copy == 0 ? "" : "." + std::to_string(copy));
+    // A hard link refuses a name that exists, so no earlier copy can be replaced.
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+      if (::unlink(path.c_str()) != 0) {
+        Fail(error, "cannot move " + path);
+        ::unlink(aside.c_str());
+        return "";
+      }
+      SyncFolder(path);
+      return aside;
+    }
+    if (errno == EPERM || errno == EOPNOTSUPP) {
+      // A folder without hard links: look before the rename instead.
+      std::error_code ec;
+      if (std::filesystem::exists(aside, ec)) continue;
+      if (::rename(path.c_str(), aside.c_str()) == 0) {
+        SyncFolder(path);
+        return aside;
+      }
+    }
+    if (errno != EEXIST) {
+      Fail(error, "cannot keep " + path + " as " + aside);
+      return "";
+    }
+  }
+}
+
 }  // namespace engine

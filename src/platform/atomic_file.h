@@ -12,6 +12,11 @@ namespace engine {
 // the replacement might not survive a crash.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Moves a damaged file out of the way under a name no earlier copy holds: "<path>.bad", then
+// "<path>.bad.1", "<path>.bad.2", ... None is ever overwritten. The new path, or "" (with `error`
+// saying why) when the file could not be moved; it is then where it was.
+std::string SetAsideFile(const std::string& path, std::string* error = nullptr);
+
 // The temporary file WriteFileAtomic uses for `path` (left behind only by a crash mid-write).
 std::string AtomicTempPath(const std::string& path);
 

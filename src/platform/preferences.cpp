@@ -112,7 +112,13 @@ void LoadLocked(Prefs& p) {
   auto read = ReadJsonText<json>(text);
   const json& root = read.value;
   if (!read.ok() || !root.is_object()) {
-    Log::Error("Stored preferences file " + p.path + " is damaged; starting with empty preferences");
+    // Moved aside now, so the next save cannot write over what the player had stored.
+    std::string error;
+    const std::string aside = SetAsideFile(p.path, &error);
+    Log::Error("Stored preferences file " + p.path + " is damaged (" +
+               (read.ok() ? std::string("not a JSON object") : read.Describe()) + "); " +
+               (aside.empty() ? "it could not be kept aside: " + error : "it is kept as " + aside) +
+               "; starting with empty preferences");
     return;
   }
   for (const auto& [key, entry] : root.items()) {

@@ -4,6 +4,7 @@
 
 #include "framework/bundle_manager.h"
 #include "platform/application.h"
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "utility/project_utility.h"
 
@@ -94,15 +95,14 @@ void UserServer::Internal_CreateUser(const ReplyCallback& callback) {
     UserDataModel record = LoadDefaultSave();
     record.NewPlayer(record.currentVersion);
     if (saved.state == SavedRecord::State::Damaged) {
-      std::error_code ec;
-      std::filesystem::rename(ProjectUtility::PathOf(m_serverUserData), ProjectUtility::PathOf(s_damagedSave), ec);
-      if (ec) {
-        engine::Log::Error("[UserServer] The damaged \"" + m_serverUserData + "\" could not be set aside: " +
-                           ec.message());
+      std::string error;
+      const std::string aside = engine::SetAsideFile(ProjectUtility::PathOf(m_serverUserData), &error);
+      if (aside.empty()) {
+        engine::Log::Error("[UserServer] The damaged \"" + m_serverUserData + "\" could not be set aside: " + error);
         return ERROR_RETURN("the damaged record could not be kept", reply);
       }
-      engine::Log::Warning("[UserServer] The damaged \"" + m_serverUserData + "\" is kept as \"" + s_damagedSave +
-                           "\"; a new record is made");
+      engine::Log::Warning("[UserServer] The damaged \"" + m_serverUserData + "\" is kept as \"" +
+                           std::filesystem::path(aside).filename().string() + "\"; a new record is made");
     }
     if (!Save(record)) return ERROR_RETURN("the record could not be saved", reply);
     Reply(true, ServerStatus::Done, Write(WholeRecord(record)), reply);

@@ -23,7 +23,8 @@ class UserServer : public ServerBase<UserServer> {
   static void GetUser(const std::string& userId, RequestCallback callback);
 
   // A readable "data.dat" is adopted as it is (a lost "general.dat" must not cost the player the
-  // progress); a damaged one is kept as "data.dat.bad" and a new record is made from "default_save"
+  // progress); a damaged one is kept as "data.dat.bad" ("data.dat.bad.1", ... when that name is
+  // taken: no kept copy is ever overwritten) and a new record is made from "default_save"
   // of bundle "shared".
   void Internal_CreateUser(const ReplyCallback& callback);
   // No file: (false, 410, ""). A record of another version is upgraded; when the chain fails or has
@@ -43,8 +44,6 @@ class UserServer : public ServerBase<UserServer> {
   static bool SaveUpgrade_1_0_0(Json& userData);
   static bool SaveUpgrade_1_0_1(Json& userData);
 
-  // The name a damaged "data.dat" is kept under.
-  static inline const std::string s_damagedSave = "data.dat.bad";
   static inline const std::string s_upgradeFailed = "Save Upgrade Failed";
 
   // Saved version -> the step that starts from it.

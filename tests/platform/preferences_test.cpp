@@ -18,6 +18,7 @@
 #include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/testing/harness.h"
+#include "support/deep_input.h"
 
 namespace fs = std::filesystem;
 using engine::PlayerPrefs;
@@ -106,20 +107,33 @@ TEST_F(PreferencesTest, ReloadOnAnotherFolderStartsEmpty) {
   EXPECT_TRUE(fs::exists(m_folder / "other" / PlayerPrefs::kFileName));
 }
 
-TEST_F(PreferencesTest, ADamagedFileIsReportedAndReplacedByEmptyPreferences) {
-  const char* damaged[] = {"{\"a\": {\"int\": 1", "[1, 2]", "\x01garbage", ""};
-  for (const char* text : damaged) {
-    SCOPED_TRACE(text);
+TEST_F(PreferencesTest, ADamagedFileIsKeptAsideUnderANameOfItsOwnAndReplacedByEmptyPreferences) {
+  const std::string deep = "{\"a\": " + test_support::DeepArrays(100000) + "}";
+  // One flipped byte of a stored tutorial flag and language.
+  const std::string flipped = R"({"TutorialComplete": {"int": 1}, "language": {"string": "French"}})";
+  const std::string damaged[] = {"{\"a\": {\"int\": 1", "[1, 2]", "\x01garbage", "",
+                                 deep, flipped.substr(0, 20) + "\x80" + flipped.substr(21)};
+  std::vector<std::string> kept;
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(text.substr(0, 30));
     WriteFile(text);
     engine::LogCapture log;
     PlayerPrefs::Reload();
+    const std::string aside = File().string() + ".bad" + (kept.empty() ? "" : "." + std::to_string(kept.size()));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "damaged"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "kept as " + aside));
     EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_FALSE(fs::exists(File()));
+    kept.push_back(aside);
   }
   PlayerPrefs::SetInt("a", 2);
   ASSERT_TRUE(PlayerPrefs::Save());
   PlayerPrefs::Reload();
   EXPECT_EQ(PlayerPrefs::GetInt("a"), 2);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    std::ifstream in(kept[i], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged[i]) << kept[i];
+  }
 }
 
 TEST_F(PreferencesTest, ADamagedValueIsDroppedAndTheOthersKept) {

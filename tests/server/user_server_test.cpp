@@ -178,17 +178,24 @@ TEST_F(UserServerTest, CreateUserTakesUpAReadableRecordInsteadOfOverwritingIt) {
   EXPECT_EQ(SavedDocument()["bank"]["gold"], 50);
 }
 
-TEST_F(UserServerTest, CreateUserKeepsADamagedRecordAsBadAndMakesANewOne) {
+TEST_F(UserServerTest, CreateUserKeepsEachDamagedRecordUnderANameOfItsOwnAndMakesANewOne) {
   UseDefaultSave(R"({"UID": "", "bank": {"gold": 0}})");
-  const Bytes torn = {0x40, 0x00, 0x00, 0x00, 0x10, 'b'};
-  WriteSaveBytes(torn);
-  Answer a = CreateUser();
-  EXPECT_TRUE(a.ok);
-  ASSERT_TRUE(Exists("data.dat.bad"));
-  std::ifstream bad(Pelleron::ProjectUtility::PathOf("data.dat.bad"), std::ios::binary);
-  EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(bad)), std::istreambuf_iterator<char>()), torn);
-  EXPECT_EQ(SavedDocument()["UID"].get<std::string>().size(), 36u);
-  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Warning, "kept as \"data.dat.bad\""));
+  auto read = [](const std::string& name) {
+    std::ifstream in(Pelleron::ProjectUtility::PathOf(name), std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // Three damaged starts in a row: the first copy, which may hold the real progress, is kept.
+  const Bytes torn[] = {{0x40, 0x00, 0x00, 0x00, 0x10, 'b'}, {0x01}, {0x02, 0x03}};
+  const char* names[] = {"data.dat.bad", "data.dat.bad.1", "data.dat.bad.2"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    WriteSaveBytes(torn[i]);
+    Answer a = CreateUser();
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(SavedDocument()["UID"].get<std::string>().size(), 36u);
+    EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Warning, "kept as \"" + std::string(names[i]) + "\""));
+  }
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read(names[i]), torn[i]) << names[i];
 }
 
 TEST_F(UserServerTest, CreateUserWithoutTheDefaultSaveIsRefusedAndWritesNothing) {
