@@ -118,12 +118,22 @@ bool BundleManager::LoadBundle(const std::string& name) {
     }
   }
   std::shared_ptr<engine::AssetBundle> handle = engine::AssetBundle::LoadFromFile(b->fileName);
+  if (handle && !self->IsTheManifestsBundle(*b, *handle)) handle.reset();
   if (!handle) {
     self->ReleaseFailedLoad(*b, b->dependencies.size());
     return false;
   }
   b->bundleHandle = std::move(handle);
   return true;
+}
+
+bool BundleManager::IsTheManifestsBundle(const Bundle& bundle, engine::AssetBundle& handle) {
+  // One bundle file copied over another would otherwise load in silence under the wrong name.
+  if (handle.name() == bundle.name) return true;
+  engine::Log::Error("Bundle \"" + bundle.name + "\" at " + bundle.fileName + " holds the bundle \"" + handle.name() +
+                     "\"; it is not loaded");
+  handle.Unload(true);
+  return false;
 }
 
 void BundleManager::Adopt(Bundle& bundle, std::shared_ptr<engine::AssetBundle> handle) {
@@ -135,6 +145,10 @@ void BundleManager::Adopt(Bundle& bundle, std::shared_ptr<engine::AssetBundle> h
   if (bundle.refCount == 0) {
     // Released while its file was loading.
     handle->Unload(true);
+    return;
+  }
+  if (!IsTheManifestsBundle(bundle, *handle)) {
+    ReleaseFailedLoad(bundle, bundle.dependencies.size());
     return;
   }
   bundle.bundleHandle = std::move(handle);

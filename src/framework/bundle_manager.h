@@ -104,6 +104,8 @@ class BundleManager : public Singleton<BundleManager> {
   // Takes back a reference whose load failed, with the references it took of its dependencies.
   void ReleaseFailedLoad(Bundle& bundle, size_t dependenciesLoaded);
   void Adopt(Bundle& bundle, std::shared_ptr<engine::AssetBundle> handle);
+  // False (with an error line, and the file's bundle unloaded) when the file holds another bundle.
+  static bool IsTheManifestsBundle(const Bundle& bundle, engine::AssetBundle& handle);
 
   std::vector<std::unique_ptr<Bundle>> m_bundles;  // registration order
   bool m_manualDependancyLoading = false;

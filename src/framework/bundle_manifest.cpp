@@ -35,6 +35,9 @@ std::optional<BundleManifest> BundleManifest::Parse(const std::string& text, con
     if (auto it = entry.find("name"); it != entry.end()) {
       if (!it->is_string()) return bad("has a bundle \"name\" that is not a text");
       b.name = it->get<std::string>();
+      // The name becomes a file name in the manifest's folder and must not lead out of it.
+      if (b.name.find_first_of("/\\") != std::string::npos || b.name.find("..") != std::string::npos)
+        return bad("has a bundle \"name\" that is not a plain file name: " + json(b.name).dump());
     }
     if (auto it = entry.find("hash"); it != entry.end()) {
       if (!it->is_string()) return bad("has a bundle \"hash\" that is not a text");

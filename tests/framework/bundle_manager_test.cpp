@@ -116,18 +116,18 @@ TEST_F(BundleManagerTest, DependenciesLoadFirstAndAreReleasedWithTheirBundle) {
 
 // A failed first load takes its references back, so a later load tries again.
 TEST_F(BundleManagerTest, AFailedLoadTakesItsReferencesBackAndALaterLoadTriesAgain) {
-  BundleManager::RegisterBundle(Record("menu", "fonts", {"settings", "ghost"}));
+  BundleManager::RegisterBundle(Record("fonts", "fonts", {"settings", "shared"}));
   BundleManager::RegisterBundle(Record("settings", "settings"));
-  EXPECT_FALSE(BundleManager::LoadBundle("menu"));  // "ghost" is not registered
-  EXPECT_EQ(Count("menu"), 0);
+  EXPECT_FALSE(BundleManager::LoadBundle("fonts"));  // "shared" is not registered
+  EXPECT_EQ(Count("fonts"), 0);
   EXPECT_EQ(Count("settings"), 0);
   EXPECT_FALSE(BundleManager::GetBundle("settings")->bundleHandle);
 
-  BundleManager::RegisterBundle(Record("ghost", "shared"));
-  EXPECT_TRUE(BundleManager::LoadBundle("menu"));
-  EXPECT_EQ(Count("menu"), 1);
-  EXPECT_EQ(Count("ghost"), 1);
-  EXPECT_NE(BundleManager::LoadAsset<engine::LegacyFont>("menu", "Body"), nullptr);
+  BundleManager::RegisterBundle(Record("shared", "shared"));
+  EXPECT_TRUE(BundleManager::LoadBundle("fonts"));
+  EXPECT_EQ(Count("fonts"), 1);
+  EXPECT_EQ(Count("shared"), 1);
+  EXPECT_NE(BundleManager::LoadAsset<engine::LegacyFont>("fonts", "Body"), nullptr);
 }
 
 TEST_F(BundleManagerTest, ADamagedBundleFileFailsItsLoadWithAnErrorLineAndTheGameGoesOn) {
@@ -161,6 +161,24 @@ TEST_F(BundleManagerTest, ADamagedBundleFileFailsItsLoadWithAnErrorLineAndTheGam
   WriteText(file, bytes);
   EXPECT_TRUE(BundleManager::LoadBundle("settings"));
   EXPECT_EQ(Text("settings", "AlphaDataModel"), "{\"alpha\": 1}\n");
+}
+
+TEST_F(BundleManagerTest, ABundleFileHoldingAnotherBundleIsNotLoaded) {
+  // "localisation" copied over "settings": a sound file, but not the manifest's bundle.
+  const fs::path file = root / "settings";
+  WriteText(file, ReadText(fs::path(et::TestBundlesFolder()) / "localisation"));
+  Bundle b = Record("settings", "settings");
+  b.fileName = file.string();
+  BundleManager::RegisterBundle(b);
+
+  EXPECT_FALSE(BundleManager::LoadBundle("settings"));
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "holds the bundle \"localisation\""));
+  EXPECT_EQ(Count("settings"), 0);
+  auto* host = engine::SceneObject::Create("host")->AddComponent<engine::SceneComponent>();
+  host->StartRoutine(BundleManager::LoadBundleAsync("settings"));
+  harness.Step(5);
+  EXPECT_EQ(Count("settings"), 0);
+  EXPECT_TRUE(BundleManager::GetAllAssetNames("settings").empty());
 }
 
 TEST_F(BundleManagerTest, RegistrationKeepsTheHigherVersionAndOnEqualVersionsThePackagedBundle) {

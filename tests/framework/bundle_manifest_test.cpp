@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/deep_input.h"
+
 #include "framework/bundle_manifest.h"
 #include "platform/log.h"
 
@@ -53,9 +55,10 @@ TEST(BundleManifest, ReadsEntriesInOrderWithDefaultsForMissingMembers) {
 }
 
 TEST(BundleManifest, BadManifestLogsOneErrorNamingTheFileAndGivesNothing) {
-  const char* cases[] = {
+  const std::string cases[] = {
       "",
       "{\"version\": \"1.0\", ",
+      "{\"version\": \"1.0\", \"assetBundle\": " + test_support::DeepArrays(100000) + "}",
       "[1, 2]",
       R"({"assetBundle": []})",
       R"({"version": 1, "assetBundle": []})",
@@ -65,8 +68,13 @@ TEST(BundleManifest, BadManifestLogsOneErrorNamingTheFileAndGivesNothing) {
       R"({"version": "1.0", "assetBundle": [{"name": 3}]})",
       R"({"version": "1.0", "assetBundle": [{"name": "a", "crc32": -1}]})",
       R"({"version": "1.0", "assetBundle": [{"name": "a", "dependencies": [1]}]})",
+      // Names that would reach outside the manifest's folder.
+      R"({"version": "1.0", "assetBundle": [{"name": "../../x"}]})",
+      R"({"version": "1.0", "assetBundle": [{"name": "sub/x"}]})",
+      R"({"version": "1.0", "assetBundle": [{"name": "sub\\x"}]})",
+      R"({"version": "1.0", "assetBundle": [{"name": ".."}]})",
   };
-  for (const char* text : cases) {
+  for (const std::string& text : cases) {
     SCOPED_TRACE(text);
     engine::LogCapture log;
     EXPECT_FALSE(BundleManifest::Parse(text, "/f", "/f/Android.json").has_value());
