@@ -295,12 +295,12 @@ bool AdsSdk::LoadBehaviourFile(const std::string& path) {
     Log::Error(prefix + "cannot be read");
     return false;
   }
-  auto read = ReadJsonText<nlohmann::ordered_json>(text);
-  if (!read.ok()) {
-    Log::Error(prefix + "not JSON: " + read.Describe());
+  auto parsed = ReadJsonText<nlohmann::ordered_json>(text);
+  if (!parsed.ok()) {
+    Log::Error(prefix + "not JSON: " + parsed.Describe());
     return false;
   }
-  const nlohmann::ordered_json& json = read.value;
+  const nlohmann::ordered_json& json = parsed.value;
   if (!json.is_object()) {
     Log::Error(prefix + "not a JSON object");
     return false;

@@ -102,7 +102,7 @@ std::string SetAsideFile(const std::string& path, std::string* error) {
         ::unlink(aside.c_str());
         return "";
       }
-      SyncFolder(path);
+      SyncFolder(path, nullptr);
       return aside;
     }
     if (errno == EPERM || errno == EOPNOTSUPP) {
@@ -110,7 +110,7 @@ std::string SetAsideFile(const std::string& path, std::string* error) {
       std::error_code ec;
       if (std::filesystem::exists(aside, ec)) continue;
       if (::rename(path.c_str(), aside.c_str()) == 0) {
-        SyncFolder(path);
+        SyncFolder(path, nullptr);
         return aside;
       }
     }

@@ -109,14 +109,14 @@ void LoadLocked(Prefs& p) {
     Log::Error("Stored preferences could not be read from " + p.path + "; starting with empty preferences");
     return;
   }
-  auto read = ReadJsonText<json>(text);
-  const json& root = read.value;
-  if (!read.ok() || !root.is_object()) {
+  auto parsed = ReadJsonText<json>(text);
+  const json& root = parsed.value;
+  if (!parsed.ok() || !root.is_object()) {
     // Moved aside now, so the next save cannot write over what the player had stored.
     std::string error;
     const std::string aside = SetAsideFile(p.path, &error);
     Log::Error("Stored preferences file " + p.path + " is damaged (" +
-               (read.ok() ? std::string("not a JSON object") : read.Describe()) + "); " +
+               (parsed.ok() ? std::string("not a JSON object") : parsed.Describe()) + "); " +
                (aside.empty() ? "it could not be kept aside: " + error : "it is kept as " + aside) +
                "; starting with empty preferences");
     return;
