@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/application.h"
+#include "platform/testing/ui_driver.h"
 #include "platform/time.h"
 
 #include "build_paths.h"
@@ -39,6 +40,7 @@ Harness::Harness(HarnessOptions options) : m_options(std::move(options)) {
   m_log = std::make_unique<LogCapture>();
   Time::SetFrameTime(m_options.frameTime);
   Input::EnsureInstalled();
+  UiDriver::RegisterHarnessHooks();
 }
 
 Harness::~Harness() {

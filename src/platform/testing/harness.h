@@ -50,8 +50,7 @@ class Harness {
   void Touch(int fingerId, TouchPhase phase, Vector2 screenPosition);
   void KeyDown(KeyCode key);
 
-  // Registered by layers above the platform (UI clicks and text reads) so the harness can offer
-  // them without knowing the game.
+  // The UI driver's click and text read (ui_driver.h) by default; a layer above may put its own.
   static void SetClickHandler(std::function<bool(SceneObject*)> handler);
   static void SetTextReader(std::function<std::string(SceneObject*)> reader);
   // Clicks the object at the path; false when it is missing or could not be clicked.
