@@ -1,10 +1,10 @@
 #pragma once
 // Name-keyed tables of scene objects and text components that templates fill, in the order they
 // were filled.
-#include "data/ordered_dictionary.h"
 #include "platform/object.h"
 #include "platform/scene_object.h"
 #include "platform/text.h"
+#include "utility/ordered_dictionary.h"
 
 namespace Pelleron {
 
