@@ -152,3 +152,33 @@ TEST_F(SkeletonTest, ASkeletonGraphicsColourIsAGraphicsColour) {
   harness.Step(4);
   EXPECT_NEAR(graphic->color().r, 0.5f, 1e-5);
 }
+
+TEST_F(SkeletonTest, ACopiedTreesAnimatorAndSkeletonRunOnTheirOwn) {
+  auto* original = SceneObject::Create("monkey");
+  auto controller = std::make_shared<AnimatorController>();
+  controller->name = "monkey";
+  controller->states.resize(2);
+  controller->states[0].name = "fly";
+  controller->states[1].name = "death";
+  auto* animator = original->AddComponent<Animator>();
+  animator->SetController(controller);
+  auto* skeleton = original->AddComponent<SkeletonAnimation>();
+  skeleton->SetSkeletonData(ChestData(), "rare");
+  harness.Step();
+  animator->Play("death");
+
+  SceneObject* copy = Engine::Instantiate(*original);
+  auto* copiedAnimator = copy->GetComponent<Animator>();
+  auto* copiedSkeleton = copy->GetComponent<SkeletonAnimation>();
+  ASSERT_NE(copiedAnimator, nullptr);
+  ASSERT_NE(copiedSkeleton, nullptr);
+  EXPECT_EQ(copiedSkeleton->skeleton().skinName(), "rare");
+  int completes = 0;
+  copiedSkeleton->AnimationState().AddCompleteListener([&](const TrackEntry&) { ++completes; });
+  copiedSkeleton->AnimationState().SetAnimation(0, "animate", false);
+  harness.Step(8);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(copiedAnimator->currentStateName(), "fly");  // from its default state
+  EXPECT_EQ(animator->currentStateName(), "death");
+  EXPECT_EQ(skeleton->AnimationState().GetCurrent(0), nullptr);
+}
