@@ -169,7 +169,7 @@ bool EventSystem::IsOnScreen(const Vector2& screen) {
 
 bool EventSystem::IsRaycastable(const Graphic& graphic) {
   const SceneObject* o = graphic.gameObject();
-  return o && !graphic.IsDestroyPending() && graphic.isActiveAndEnabled() && !PendingDestroy(o) &&
+  return o && graphic.raycastTarget && !graphic.IsDestroyPending() && graphic.isActiveAndEnabled() && !PendingDestroy(o) &&
          CanvasGroup::BlocksRaycasts(o) && Canvas::Of(o);
 }
 

@@ -86,10 +86,14 @@ TEST_F(EventSystemTest, WhatCoversAButtonDecidesWhoGetsTheTap) {
   cover->AddComponent<Image>();
   Tap({350, 150});
   EXPECT_TRUE(clicks.empty());
-  // Unless its group blocks no raycasts.
-  cover->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  // Unless it is no raycast target, or its group blocks no raycasts.
+  cover->GetComponent<Image>()->raycastTarget = false;
   Tap({350, 150});
   EXPECT_EQ(clicks, (std::vector<std::string>{"button"}));
+  cover->GetComponent<Image>()->raycastTarget = true;
+  cover->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  Tap({350, 150});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"button", "button"}));
 
   // A button that is not interactable still takes the tap, and does nothing with it.
   clicks.clear();

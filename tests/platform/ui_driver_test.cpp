@@ -96,6 +96,11 @@ TEST_F(UiDriverTest, AClickIgnoresCoverButNotTheOtherReasons) {
   EXPECT_FALSE(harness.Click("Menu/Off"));
   EXPECT_EQ(clicks, (Paths{"Play", "Close"}));
   EXPECT_EQ(harness.ReadText("Popup/Panel/Close/Label"), "<b>X</b>");
+  Image* panel = Engine::Find("Popup/Panel")->GetComponent<Image>();
+  panel->SetFillAmount(0.25f);
+  panel->SetColor({1, 0, 0, 1});
+  EXPECT_FLOAT_EQ(UiDriver::Fill("Popup/Panel"), 0.25f);
+  EXPECT_EQ(UiDriver::ColorOf("Popup/Panel"), Color(1, 0, 0, 1));
   EXPECT_TRUE(UiDriver::Interactable("Menu/Settings"));
   EXPECT_FALSE(UiDriver::Interactable("Menu/Shop"));
 }

@@ -200,6 +200,11 @@ Color UiDriver::ColorOf(const std::string& path) {
   return graphic ? graphic->color() : Color::clear();
 }
 
+float UiDriver::Fill(const std::string& path) {
+  auto* image = Find<Image>(path);
+  return image ? image->fillAmount() : 0.0f;
+}
+
 bool UiDriver::Interactable(const std::string& path) {
   auto* control = Find<UIControl>(path);
   return control && control->IsInteractable();

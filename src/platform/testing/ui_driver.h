@@ -42,6 +42,7 @@ class UiDriver {
   static std::string RawText(const std::string& path);
   static std::string SpriteName(const std::string& path);
   static Color ColorOf(const std::string& path);
+  static float Fill(const std::string& path);
   static bool Interactable(const std::string& path);
 
   // Paths of the objects with a graphic that a player sees: active, alpha above 0 through the
