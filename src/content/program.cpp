@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "content/content.h"
 #include "data/data_validator.h"
+#include "framework/bundle_manager.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -41,19 +43,20 @@ struct Options {
   bool validateData = false;
 };
 
+// Plain decimal digits only: no sign, space, hexadecimal or number past a long (which would
+// otherwise read as the largest one and the run would never end).
 std::optional<long> ParseCount(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (*end != '\0' || v < 0) return std::nullopt;
+  long v = 0;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || error != std::errc() || end != s.data() + s.size() || s.front() == '-') return std::nullopt;
   return v;
 }
 
+// A decimal number of seconds from 0 to 1e9; "0x10", "inf" and "nan" are refused.
 std::optional<double> ParseSeconds(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (*end != '\0' || !(v >= 0) || v > 1e9) return std::nullopt;
+  double v = 0;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (s.empty() || error != std::errc() || end != s.data() + s.size() || !(v >= 0) || v > 1e9) return std::nullopt;
   return v;
 }
 
@@ -114,6 +117,8 @@ int RunProgram(int argc, char** argv) {
   }
 
   if (o.validateData) {
+    // The validator prints every failure itself; the load's own error lines would repeat them.
+    engine::Log::SetEchoToStderr(false);
     return RunDataValidator(o.assetsDir.empty() ? std::string(PELLERON_SOURCE_DIR) + "/assets/bundles" : o.assetsDir,
                             std::cout);
   }
@@ -123,6 +128,18 @@ int RunProgram(int argc, char** argv) {
   std::filesystem::create_directories(o.dataDir, ec);
   if (ec) {
     std::fprintf(stderr, "pelleron: cannot use the data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  if (!std::filesystem::is_directory(o.assetsDir, ec)) {
+    std::fprintf(stderr, "pelleron: the --assets folder %s does not exist (build the program, or point --assets at a "
+                 "StreamingAssets folder)\n", o.assetsDir.c_str());
+    return 1;
+  }
+  const std::string platform = Core::BundleManager::GetPlatformName();
+  const std::string manifest = o.assetsDir + "/AssetBundles/" + platform + "/" + platform + ".json";
+  if (!std::filesystem::is_regular_file(manifest, ec)) {
+    std::fprintf(stderr, "pelleron: the bundle manifest %s is missing, so the game has no data to start with\n",
+                 manifest.c_str());
     return 1;
   }
   engine::Application::SetPersistentDataPath(o.dataDir);

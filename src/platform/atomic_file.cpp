@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/log.h"
+
 namespace engine {
 namespace {
 // One temporary name per target, so writers in this process take turns.
@@ -89,6 +91,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     return false;
   }
   return SyncFolder(path, error);
+}
+
+void WriteFailureReport::Failed(const std::string& errorLine) {
+  if (m_reported.exchange(true)) return;
+  Log::Error(errorLine + " (later failures are not logged until a write succeeds)");
 }
 
 std::string SetAsideFile(const std::string& path, std::string* error) {

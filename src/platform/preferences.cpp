@@ -193,10 +193,12 @@ bool PlayerPrefs::Save() {
   std::string error;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(p.path).parent_path(), ec);
+  static WriteFailureReport failures;
   if (!WriteFileAtomic(p.path, text, &error)) {
-    Log::Error("Stored preferences could not be saved: " + error);
+    failures.Failed("Stored preferences could not be saved: " + error);
     return false;
   }
+  failures.Succeeded();
   return true;
 }
 

@@ -25,9 +25,13 @@ std::string ProjectUtility::ReadFile(std::string_view name) {
 }
 
 bool ProjectUtility::WriteFile(std::string_view data, std::string_view name) {
+  static engine::WriteFailureReport failures;
   std::string error;
-  if (engine::WriteFileAtomic(PathOf(name), data, &error)) return true;
-  engine::Log::Error("[ProjectUtility] Could not write \"" + std::string(name) + "\": " + error);
+  if (engine::WriteFileAtomic(PathOf(name), data, &error)) {
+    failures.Succeeded();
+    return true;
+  }
+  failures.Failed("[ProjectUtility] Could not write \"" + std::string(name) + "\": " + error);
   return false;
 }
 

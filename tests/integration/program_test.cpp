@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "content/program.h"
 #include "platform/application.h"
 #include "platform/testing/harness.h"
+#include "build_paths.h"
 
 namespace {
 int RunPelleron(std::vector<std::string> args) {
@@ -18,13 +20,70 @@ int RunPelleron(std::vector<std::string> args) {
 }  // namespace
 
 TEST(Program, BadCommandLinesExitWithStatusTwo) {
-  EXPECT_EQ(RunPelleron({"--bogus"}), 2);
-  EXPECT_EQ(RunPelleron({"--frames"}), 2);
-  EXPECT_EQ(RunPelleron({"--frames", "ten"}), 2);
-  EXPECT_EQ(RunPelleron({"--seconds", "-1"}), 2);
-  EXPECT_EQ(RunPelleron({"--data-dir"}), 2);
+  const std::vector<std::string> bad[] = {
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "ten"},
+      {"--frames", "-1"},
+      {"--frames", "+5"},
+      {"--frames", " 5"},
+      {"--frames", "99999999999999999999999"},  // past a long: not the largest count
+      {"--seed", "99999999999999999999999"},
+      {"--seed", "0x10"},
+      {"--seconds", "-1"},
+      {"--seconds", "0x10"},  // not 16
+      {"--seconds", "inf"},
+      {"--seconds", "nan"},
+      {"--seconds", "1e400"},
+      {"--seconds", "5s"},
+      {"--data-dir"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args.back());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunPelleron(args), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("usage: pelleron"), std::string::npos);
+  }
   EXPECT_EQ(RunPelleron({"--help"}), 0);
   EXPECT_EQ(RunPelleron({"--version"}), 0);
+}
+
+TEST(Program, AMissingAssetsFolderOrManifestNamesWhatIsMissing) {
+  engine::testing::Harness harness;
+  const std::filesystem::path empty = harness.persistentPath() + "/no-bundles";
+  std::filesystem::create_directories(empty);
+  const struct {
+    std::string assets;
+    std::string names;
+  } cases[] = {
+      {harness.persistentPath() + "/nowhere", "the --assets folder " + harness.persistentPath() + "/nowhere"},
+      {empty.string(), empty.string() + "/AssetBundles/Android/Android.json is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.assets);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunPelleron({"--data-dir", harness.persistentPath(), "--assets", c.assets, "--frames", "1"}), 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.names), std::string::npos);
+  }
+}
+
+TEST(Program, ValidateDataPrintsEachLoadErrorOnce) {
+  engine::testing::Harness harness;
+  const std::filesystem::path bundles = harness.persistentPath() + "/bundles";
+  std::filesystem::copy(std::string(PELLERON_SOURCE_DIR) + "/assets/bundles", bundles,
+                        std::filesystem::copy_options::recursive);
+  {
+    std::ofstream out(bundles / "settings" / "LevelDataModel.txt", std::ios::binary | std::ios::trunc);
+    out << R"({"expLevel": [1e400]})";
+  }
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunPelleron({"--validate-data", "--assets", bundles.string()}), 1);
+  const std::string printed = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+  const std::string error = "number overflow parsing '1e400'";
+  const size_t first = printed.find(error);
+  ASSERT_NE(first, std::string::npos) << printed;
+  EXPECT_EQ(printed.find(error, first + 1), std::string::npos) << printed;
 }
 
 TEST(Program, BootsAndRunsTheFramesOrSecondsAskedFor) {

@@ -161,6 +161,16 @@ TEST_F(PreferencesTest, AFailedSaveReportsAndLeavesTheOldFile) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "could not be saved"));
   EXPECT_EQ(PlayerPrefs::GetInt("k"), 2);
   EXPECT_EQ(ReadFile(), before);
+  // A folder that stays unwritable says so once, not at every save; a save that lands ends that.
+  PlayerPrefs::SetInt("k", 3);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  fs::remove(engine::AtomicTempPath(File().string()));
+  EXPECT_TRUE(PlayerPrefs::Save());
+  fs::create_directory(engine::AtomicTempPath(File().string()));
+  PlayerPrefs::SetInt("k", 4);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
 }
 
 // The file is replaced only when its bytes change: a save of the same values keeps the same file.
