@@ -11,6 +11,7 @@
 #include "platform/pointer_events.h"
 #include "platform/rect_transform.h"
 #include "platform/screen.h"
+#include "platform/ui_control.h"
 
 namespace engine {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 struct Finger {
   PointerEventData data;
   Ref<SceneObject> clickTarget;  // the click handler under the finger at the press
+  Ref<SceneObject> selected;     // the control the press selected
 };
 
 struct PointerState {
@@ -81,7 +83,9 @@ void Press(int id, const Touch& touch) {
   d.pointerPress = down ? down : click;
   f.clickTarget = click;
   d.pointerDrag = EventSystem::HandlerOf<IDragHandler>(hit);
-  EventSystem::SetSelectedGameObject(d.pointerPress.get());
+  // The pressed control is selected; a press anywhere else selects nothing.
+  f.selected = EventSystem::HandlerOf<UIControl>(hit);
+  EventSystem::SetSelectedGameObject(f.selected.get());
   P().fingers[id] = f;
   Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(P().fingers[id].data); });
 }
@@ -90,14 +94,14 @@ void Move(Finger& f, const Touch& touch) {
   PointerEventData& d = f.data;
   d.delta = touch.position - d.position;
   d.position = touch.position;
-  if (!d.pointerDrag) return;
+  if (!d.pointerDrag || d.delta == Vector2{}) return;
   if (!d.dragging) {
     if (Vector2::Distance(d.position, d.pressPosition) < EventSystem::kDragThreshold) return;
     d.dragging = true;
     // A drag taken by another object ends the press: a button inside a scroll view is not clicked.
     if (d.pointerPress && d.pointerPress != d.pointerDrag) {
       Execute<IPointerUpHandler>(d.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-      if (EventSystem::currentSelectedGameObject() == d.pointerPress.get()) EventSystem::SetSelectedGameObject(nullptr);
+      if (EventSystem::currentSelectedGameObject() == f.selected.get()) EventSystem::SetSelectedGameObject(nullptr);
       d.pointerPress.reset();
       d.eligibleForClick = false;
     }
@@ -118,7 +122,8 @@ void Release(Finger& f, const Touch& touch, bool canceled) {
   if (!canceled && d.eligibleForClick && click && f.clickTarget == click)
     Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
   if (d.dragging) Execute<IEndDragHandler>(d.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
-  if (press && EventSystem::currentSelectedGameObject() == press) EventSystem::SetSelectedGameObject(nullptr);
+  if (SceneObject* selected = EventSystem::currentSelectedGameObject(); selected && selected == f.selected.get())
+    EventSystem::SetSelectedGameObject(nullptr);
 }
 
 void PointerPass() {

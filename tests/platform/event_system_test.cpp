@@ -160,7 +160,11 @@ TEST_F(EventSystemTest, ADragGoesToTheNearestDragHandlerAndEndsTheButtonsPress) 
   harness.Touch(0, TouchPhase::Moved, {360, 555});  // under the threshold: still a press
   harness.Step();
   EXPECT_TRUE(area->events.empty());
+  EXPECT_EQ(EventSystem::currentSelectedGameObject(), Engine::Find("Screen/list/row"));
   harness.Touch(0, TouchPhase::Moved, {360, 600});
+  harness.Step();
+  EXPECT_EQ(EventSystem::currentSelectedGameObject(), nullptr) << "the list took the finger: steering is free again";
+  harness.Touch(0, TouchPhase::Stationary, {360, 600});  // a finger held still drags nothing
   harness.Step();
   harness.Touch(0, TouchPhase::Moved, {360, 640});
   harness.Step();
