@@ -8,6 +8,7 @@
 #include "platform/event_system.h"
 #include "platform/screen.h"
 #include "platform/testing/harness.h"
+#include "platform/ui_fixture.h"
 
 using engine::TouchPhase;
 using engine::Vector2;
@@ -85,6 +86,19 @@ TEST_F(SwiperInputTest, ASelectedControlTakesTheTouches) {
   engine::EventSystem::SetSelectedGameObject(nullptr);
   Frame(TouchPhase::Stationary, {400, 640});
   EXPECT_EQ(trace, (Lines{"changed 360,640 0,3,-10", "down", "up", "changed 400,640 0.4,3,-10", "down"}));
+}
+
+TEST_F(SwiperInputTest, ATappedButtonHoldsTheTouchOnlyUntilItsRelease) {
+  engine::SceneObject* hud = ui_fixture::MakeCanvas("HUD");
+  int pauses = 0;
+  ui_fixture::MakeButton("pause", hud, {300, 600, 120, 80})->onClick.AddListener([&] { ++pauses; });
+  input->EnableInput();
+  Frame(TouchPhase::Began, {360, 640});
+  Frame(TouchPhase::Ended, {360, 640});
+  EXPECT_EQ(pauses, 1);
+  EXPECT_TRUE(trace.empty()) << "the button's touch does not steer";
+  Frame(TouchPhase::Began, {100, 100});
+  EXPECT_EQ(trace, (Lines{"changed 100,100 -2.6,-2.4,-10", "down"})) << "the next touch steers again";
 }
 
 TEST_F(SwiperInputTest, DisablingWhileDownReportsUpAtOnceAndEnablingReportsDownNextFrame) {
