@@ -24,23 +24,30 @@ const std::array<uint32_t, 256>& Table() {
 std::u16string Utf8ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   size_t i = 0;
+  // Whether the `count` bytes after the lead byte are all there and all continuation bytes; when
+  // not, the lead byte alone becomes U+FFFD and the next byte is read afresh.
+  auto continued = [&](size_t count) {
+    if (i + count >= s.size()) return false;
+    for (size_t k = 1; k <= count; ++k)
+      if ((byte(i + k) & 0xC0) != 0x80) return false;
+    return true;
+  };
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
+    unsigned char c = byte(i);
     uint32_t cp = 0xFFFD;
     size_t len = 1;
     if (c < 0x80) {
       cp = c;
-    } else if ((c >> 5) == 0x6 && i + 1 < s.size()) {
-      cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+    } else if ((c >> 5) == 0x6 && continued(1)) {
+      cp = ((c & 0x1F) << 6) | (byte(i + 1) & 0x3F);
       len = 2;
-    } else if ((c >> 4) == 0xE && i + 2 < s.size()) {
-      cp = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
-           (static_cast<unsigned char>(s[i + 2]) & 0x3F);
+    } else if ((c >> 4) == 0xE && continued(2)) {
+      cp = ((c & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
       len = 3;
-    } else if ((c >> 3) == 0x1E && i + 3 < s.size()) {
-      cp = ((c & 0x07) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 12) |
-           ((static_cast<unsigned char>(s[i + 2]) & 0x3F) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3F);
+    } else if ((c >> 3) == 0x1E && continued(3)) {
+      cp = ((c & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
       len = 4;
     }
     if (cp >= 0x10000 && cp <= 0x10FFFF) {

@@ -1,6 +1,6 @@
 #pragma once
 // CRC-32 of a text over the low byte of each UTF-16 unit: it keys the language tables and the
-// effects by name, so it must match for every text the original hashed.
+// effects by name, so every key in the shipped data is this value of its name and must stay so.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +20,8 @@ class Crc32 {
   static uint32_t Bytes(const void* data, size_t size, uint32_t previous = 0);
 };
 
-// UTF-8 to UTF-16 units (malformed bytes become U+FFFD).
+// UTF-8 to UTF-16 units. A lead byte without all its continuation bytes becomes U+FFFD and the
+// bytes after it are read afresh, so "\xC3A" is U+FFFD then "A".
 std::u16string Utf8ToUtf16(std::string_view utf8);
 
 }  // namespace Pelleron::Core

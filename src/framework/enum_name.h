@@ -27,8 +27,8 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
   { *EnumEntries(e).begin() } -> std::convertible_to<EnumEntry<E>>;
 };
 
-// The member's name; a value that names no member reads as its number, as the original's
-// enumeration text did.
+// The member's name; a value that names no member reads as its number, so a value from a newer
+// file still has a text.
 template <NamedEnum E>
 std::string EnumName(E value) {
   for (const auto& entry : EnumEntries(E{})) {

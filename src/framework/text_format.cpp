@@ -30,8 +30,8 @@ Digits FromInteger(bool negative, uint64_t magnitude) {
   return d;
 }
 
-// The value to `precision` significant digits, as the original runtime kept them (15 for a
-// double, 7 for a float); rounding below that is done on these digits.
+// The value to `precision` significant digits (15 for a double, 7 for a float: what the default
+// float text shows); rounding below that is done on these digits.
 Digits FromFloating(double value, int precision) {
   Digits d;
   d.negative = std::signbit(value) && value != 0;

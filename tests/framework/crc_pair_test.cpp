@@ -28,6 +28,23 @@ TEST(Crc32, KnownValuesOverTheLowByteOfEachUnit) {
   EXPECT_EQ(Crc32::Crc("\xC5\x81"), Crc32::Crc(u"A"));  // U+0141 written in UTF-8
 }
 
+TEST(Utf8ToUtf16, WellFormedTextAndMalformedBytes) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  } cases[] = {
+      {"ascii", "Ab", u"Ab"},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u00E9\u20AC\U0001F600"},
+      {"a lead byte before a letter", "\xC3" "A", u"\uFFFD" "A"},
+      {"a three-byte lead with one continuation", "\xE2\x82" "A", u"\uFFFD\uFFFD" "A"},
+      {"a lead byte at the end", "A\xF0\x9F", u"A\uFFFD\uFFFD"},
+      {"a stray continuation byte", "\x80" "A", u"\uFFFD" "A"},
+      {"a lead byte before another sequence", "\xC3\xC3\xA9", u"\uFFFD\u00E9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+}
+
 TEST(Crc32, FileCrcIsTheStandardCrcOfTheBytes) {
   engine::testing::Harness harness;
   std::string path = harness.persistentPath() + "/f.bin";
