@@ -9,6 +9,7 @@
 #include "platform/canvas_group.h"
 #include "platform/testing/harness.h"
 #include "platform/text.h"
+#include "platform/ui_scroll.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -123,4 +124,28 @@ TEST_F(UiDriverTest, ASliderIsDraggedToAValue) {
   slider->onValueChanged.AddListener([&](float v) { values.push_back(v); });
   ASSERT_TRUE(UiDriver::DragSlider("Menu/Volume", 0));
   EXPECT_EQ(values, (std::vector<float>{0}));
+}
+
+TEST_F(UiDriverTest, AScrollViewAndAPagerAreDraggedLikeByAFinger) {
+  SceneObject* menu = Engine::Find("Menu");
+  SceneObject* list = Box("List", menu, {0, 300, 360, 400});
+  list->AddComponent<Image>();
+  auto* scroll = list->AddComponent<ScrollRect>();
+  SceneObject* rows = Box("Rows", list, {0, -500, 360, 1200});  // its top at the list's top
+  rows->AddComponent<Image>();
+  scroll->content = rows;
+  ASSERT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+  ASSERT_TRUE(UiDriver::Drag("Menu/List", {0, 200}));
+  EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.75f) << "200 of the 800 hidden units";
+
+  Engine::Destroy(list);
+  SceneObject* strip = Box("Pager", menu, {0, 0, 720, 600});
+  auto* pager = strip->AddComponent<SwipePager>();
+  for (const char* name : {"Page0", "Page1", "Page2"}) Box(name, strip, {0, 0, 720, 600})->AddComponent<Image>();
+  std::vector<int> pages;
+  pager->onPageChanged.AddListener([&](int page) { pages.push_back(page); });
+  harness.Step();
+  ASSERT_TRUE(UiDriver::Drag("Menu/Pager", {-500, 0}));
+  harness.RunFor(SwipePager::kSnapSeconds + 0.05f);
+  EXPECT_EQ(pages, (std::vector<int>{1}));
 }
