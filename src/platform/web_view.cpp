@@ -21,22 +21,12 @@ struct Simulation {
   bool fileRead = false;
 };
 
-VendorReport& Report() {
-  static VendorReport* r = new VendorReport("web_view.jsonl");
-  return *r;
+VendorService<Simulation>& Service() {
+  static auto* service = new VendorService<Simulation>(ResetStep::WebView, "web_view.jsonl");
+  return *service;
 }
-
-Simulation& S() {
-  static Simulation* s = [] {
-    auto* state = new Simulation;
-    Engine::AddResetHook(ResetStep::WebView, [] {
-      S() = Simulation();
-      Report().Clear();
-    });
-    return state;
-  }();
-  return *s;
-}
+Simulation& S() { return Service().state(); }
+VendorReport& Report() { return Service().report(); }
 
 constexpr int kNotFound = 404;
 
@@ -122,10 +112,7 @@ bool WebView::LoadSimulationFile(const std::string& path) {
   return true;
 }
 
-VendorReport& WebView::report() {
-  S();
-  return Report();
-}
+VendorReport& WebView::report() { return Report(); }
 
 void WebView::Awake() {
   if (!S().fileRead) {
