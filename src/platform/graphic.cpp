@@ -133,11 +133,6 @@ void RawImage::SetUvRect(const Rect& uv) {
 
 // --- Text --------------------------------------------------------------------------------
 
-void LegacyText::SetText(const std::string& text) {
-  if (m_text == text) return;
-  m_text = text;
-  SetVerticesDirty();
-}
 
 void LegacyText::SetFont(LegacyFont* font) {
   if (m_font.get() == font) return;
@@ -146,18 +141,12 @@ void LegacyText::SetFont(LegacyFont* font) {
 }
 
 SdfText::SdfText(const SdfText& other)
-    : Graphic(other),
+    : TextGraphic(other),
       fontSize(other.fontSize),
-      m_text(other.m_text),
       m_font(other.m_font),
       m_sharedMaterial(other.m_sharedMaterial),
       m_ownedMaterial(other.m_ownedMaterial) {}
 
-void SdfText::SetText(const std::string& text) {
-  if (m_text == text) return;
-  m_text = text;
-  SetVerticesDirty();
-}
 
 void SdfText::SetFont(SdfFont* font) {
   if (m_font.get() == font) return;

@@ -45,6 +45,8 @@ class LayoutGroup : public SceneComponent {
   void Rebuild();
   // Lays out every active layout group at and below `rect` now, parents first.
   static void ForceRebuild(Transform& rect);
+  // What a child asks for along an axis (0 horizontal, 1 vertical).
+  static float PreferredSize(const Transform& child, int axis);
   const std::vector<Transform*>& rectChildren() const { return m_rectChildren; }
 
   void OnEnable() override;
@@ -57,8 +59,6 @@ class LayoutGroup : public SceneComponent {
   void SetChildAlongAxis(Transform& child, int axis, float pos);
   // The share of the left-over space that goes before the children along an axis.
   float AlignmentOnAxis(int axis) const;
-  // What a child asks for along an axis.
-  static float PreferredSize(const Transform& child, int axis);
 
  private:
   std::vector<Transform*> m_rectChildren;

@@ -1,34 +1,86 @@
 #pragma once
-// Text components: the legacy text and the signed-distance-field (SDF) text.
+// Text components: the legacy text and the signed-distance-field (SDF) text. Both lay their text
+// out the same way, from the fixed glyph metric of text_layout.h.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphic.h"
+#include "platform/layout_group.h"
+#include "platform/text_layout.h"
 
 namespace engine {
 
-class LegacyText : public Graphic {
+class TextGraphic : public Graphic, public ILayoutElement {
  public:
+  // The text as set: UTF-8 with rich-text tags.
   const std::string& text() const { return m_text; }
   void SetText(const std::string& text);
+  TextAnchor alignment() const { return m_alignment; }
+  void SetAlignment(TextAnchor alignment);
+  bool wordWrap() const { return m_wordWrap; }
+  void SetWordWrap(bool wrap);
+  TextOverflow overflow() const { return m_overflow; }
+  void SetOverflow(TextOverflow overflow);
+  // Auto size: the largest whole size between the two at which the text fits its rectangle.
+  bool autoSize() const { return m_autoSize; }
+  float autoSizeMin() const { return m_autoSizeMin; }
+  float autoSizeMax() const { return m_autoSizeMax; }
+  void SetAutoSize(bool on, float minSize, float maxSize);
+  bool richText() const { return m_richText; }
+  void SetRichText(bool rich);
+
+  // What a reader sees: tags taken out (when rich), bytes that are not UTF-8 as U+FFFD.
+  std::string plainText() const;
+  // The size drawn: the auto size, else the size asked; a size that is not a finite number is 0.
+  float renderedFontSize() const;
+  // The lines drawn, after wrapping and truncation.
+  std::vector<std::string> renderedLines() const;
+  // The widest line without wrapping, and the height of the lines wrapped to the rectangle's
+  // width, at the size asked.
+  float preferredWidth() const override;
+  float preferredHeight() const override;
+
+ protected:
+  virtual float requestedFontSize() const = 0;
+  // One quad per line that is not empty, placed by the alignment.
+  void OnPopulateMesh(Mesh& mesh) override;
+
+ private:
+  std::u32string PlainCodePoints() const;
+  TextLayoutSettings Settings(float size) const;
+  std::vector<std::u32string> LinesAt(float size) const;
+
+  std::string m_text;
+  TextAnchor m_alignment = TextAnchor::UpperLeft;
+  bool m_wordWrap = true;
+  TextOverflow m_overflow = TextOverflow::Overflow;
+  bool m_autoSize = false;
+  float m_autoSizeMin = 10;
+  float m_autoSizeMax = 40;
+  bool m_richText = true;
+};
+
+class LegacyText : public TextGraphic {
+ public:
   LegacyFont* font() const { return m_font.get(); }
   void SetFont(LegacyFont* font);
   int fontSize = 14;
 
   std::unique_ptr<SceneComponent> Clone() const override { return std::make_unique<LegacyText>(*this); }
 
+ protected:
+  float requestedFontSize() const override { return static_cast<float>(fontSize); }
+
  private:
-  std::string m_text;
   Ref<LegacyFont> m_font;
 };
 
-class SdfText : public Graphic {
+class SdfText : public TextGraphic {
  public:
   SdfText() = default;
   SdfText(const SdfText& other);
 
-  const std::string& text() const { return m_text; }
-  void SetText(const std::string& text);
   SdfFont* font() const { return m_font.get(); }
   // The font's own material becomes the shared material.
   void SetFont(SdfFont* font);
@@ -40,8 +92,10 @@ class SdfText : public Graphic {
 
   std::unique_ptr<SceneComponent> Clone() const override { return std::make_unique<SdfText>(*this); }
 
+ protected:
+  float requestedFontSize() const override { return fontSize; }
+
  private:
-  std::string m_text;
   Ref<SdfFont> m_font;
   Ref<Material> m_sharedMaterial;
   std::shared_ptr<Material> m_ownedMaterial;

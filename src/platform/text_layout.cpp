@@ -1,0 +1,181 @@
+#include "platform/text_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The tag names a rich text understands; other bracketed text is shown as it is.
+constexpr std::array<std::string_view, 16> kTags = {"b",    "i",      "u",     "s",    "color", "size",
+                                                    "material", "quad", "sprite", "alpha", "mark", "sup",
+                                                    "sub",  "font",   "align", "link"};
+
+bool IsTag(std::string_view inside) {
+  if (!inside.empty() && inside.front() == '/') inside.remove_prefix(1);
+  size_t end = 0;
+  while (end < inside.size() && (std::isalpha(static_cast<unsigned char>(inside[end])) != 0)) ++end;
+  if (end == 0) return false;
+  // A closing tag is the name alone; an opening one may carry "=value" or attributes.
+  if (end < inside.size() && inside[end] != '=' && inside[end] != ' ') return false;
+  std::string name(inside.substr(0, end));
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::find(kTags.begin(), kTags.end(), name) != kTags.end();
+}
+
+}  // namespace
+
+std::u32string TextLayout::Decode(const std::string& utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+      out.push_back(lead);
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      extra = 1, cp = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, cp = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3, cp = lead & 0x07, least = 0x10000;
+    } else {
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    bool ok = i + static_cast<size_t>(extra) < utf8.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (next & 0x3F);
+    }
+    if (!ok || cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      // Only the lead byte is dropped; what follows is read again on its own.
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::string TextLayout::Encode(const std::u32string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string TextLayout::StripTags(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    if (utf8[i] == '<') {
+      const size_t close = utf8.find('>', i + 1);
+      if (close != std::string::npos && IsTag(std::string_view(utf8).substr(i + 1, close - i - 1))) {
+        i = close + 1;
+        continue;
+      }
+    }
+    out.push_back(utf8[i++]);
+  }
+  return out;
+}
+
+std::vector<std::u32string> TextLayout::Lines(const std::u32string& text, const TextLayoutSettings& settings,
+                                              float width, float height) {
+  std::vector<std::u32string> lines;
+  const float size = settings.size;
+  const float advance = kAdvance * size;
+  // How many characters one line holds when wrapping; at least one, so every line moves on.
+  size_t fit = std::u32string::npos;
+  if (settings.wrap && advance > 0) fit = static_cast<size_t>(std::max(1.0f, std::floor(std::max(0.0f, width) / advance + 1e-4f)));
+
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(U'\n', start);
+    if (end == std::u32string::npos) end = text.size();
+    const std::u32string paragraph = text.substr(start, end - start);
+    if (fit == std::u32string::npos || paragraph.size() <= fit) {
+      lines.push_back(paragraph);
+    } else {
+      std::u32string line;
+      size_t pos = 0;
+      while (pos <= paragraph.size()) {
+        size_t space = paragraph.find(U' ', pos);
+        if (space == std::u32string::npos) space = paragraph.size();
+        std::u32string word = paragraph.substr(pos, space - pos);
+        if (!line.empty() && line.size() + 1 + word.size() <= fit) {
+          line += U' ';
+          line += word;
+        } else {
+          if (!line.empty()) lines.push_back(line);
+          // A word longer than a line is cut into lines of its own.
+          while (word.size() > fit) {
+            lines.push_back(word.substr(0, fit));
+            word.erase(0, fit);
+          }
+          line = word;
+        }
+        pos = space + 1;
+      }
+      lines.push_back(line);
+    }
+    start = end + 1;
+  }
+  if (settings.overflow == TextOverflow::Truncate && size > 0) {
+    const float fits = std::floor(std::max(0.0f, height) / LineHeight(size) + 1e-4f);
+    if (static_cast<float>(lines.size()) > fits) lines.resize(static_cast<size_t>(fits));
+  }
+  return lines;
+}
+
+Vector2 TextLayout::Measure(const std::vector<std::u32string>& lines, float size) {
+  float widest = 0;
+  for (const std::u32string& line : lines) widest = std::max(widest, LineWidth(line, size));
+  return {widest, LineHeight(size) * static_cast<float>(lines.size())};
+}
+
+float TextLayout::AutoSize(const std::u32string& text, const TextLayoutSettings& settings, float minSize, float maxSize,
+                           float width, float height) {
+  TextLayoutSettings trial = settings;
+  trial.overflow = TextOverflow::Overflow;  // a size fits only when every line does
+  for (float size = std::floor(maxSize); size >= minSize; size -= 1) {
+    trial.size = size;
+    const Vector2 measured = Measure(Lines(text, trial, width, height), size);
+    if (measured.x <= width + 1e-3f && measured.y <= height + 1e-3f) return size;
+  }
+  return minSize;
+}
+
+}  // namespace engine
