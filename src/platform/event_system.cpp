@@ -1,7 +1,10 @@
 #include "platform/event_system.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <memory>
+#include <typeinfo>
 
 #include "platform/canvas.h"
 #include "platform/canvas_group.h"
@@ -10,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/pointer_events.h"
 #include "platform/rect_transform.h"
+#include "platform/scene_manager.h"
 #include "platform/screen.h"
 #include "platform/ui_control.h"
 
@@ -38,21 +42,149 @@ bool PendingDestroy(const SceneObject* object) {
   return false;
 }
 
-// The graphics of one sorting canvas's tree in drawing order (parents, then children in sibling
-// order); a nested canvas that sorts on its own is left to its own turn.
-void CollectPreOrder(SceneObject* object, const Canvas* sorting, std::vector<Graphic*>& out) {
-  if (!object->activeInHierarchy()) return;
-  if (Canvas* own = object->GetComponent<Canvas>(); own && own != sorting && own->enabled() && own->sortingCanvas() == own)
-    return;
-  for (Graphic* g : object->GetComponents<Graphic>())
-    if (EventSystem::IsRaycastable(*g)) out.push_back(g);
-  for (SceneObject* child : object->children()) CollectPreOrder(child, sorting, out);
-}
-
 const Camera* CameraOf(const Transform& transform) {
   const Canvas* canvas = Canvas::Of(transform.gameObject());
   return canvas ? canvas->screenCamera() : nullptr;
 }
+
+// One graphic a touch may hit, with its corners on the screen.
+struct Target {
+  Ref<Graphic> graphic;
+  std::array<Vector2, 4> corners;
+  Rect bounds;  // of the corners, for a quick miss
+};
+
+Target MakeTarget(Graphic* g, const Camera* camera) {
+  Target t{g, RectTransformUtility::GetScreenCorners(g->transform(), camera), {}};
+  float x0 = t.corners[0].x, x1 = x0, y0 = t.corners[0].y, y1 = y0;
+  for (const Vector2& c : t.corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  t.bounds = {x0, y0, x1 - x0, y1 - y0};
+  return t;
+}
+
+// What a component is to the raycast walk, found once per component type (a dynamic cast is
+// dear next to the walk itself).
+struct Kind {
+  const std::type_info* type;
+  bool graphic, group, canvas;
+};
+
+const Kind& KindOf(const SceneComponent& c) {
+  static std::vector<Kind> kinds;
+  const std::type_info* type = &typeid(c);
+  for (const Kind& k : kinds)
+    if (k.type == type) return k;
+  SceneComponent& any = const_cast<SceneComponent&>(c);
+  kinds.push_back({type, dynamic_cast<Graphic*>(&any) != nullptr, dynamic_cast<CanvasGroup*>(&any) != nullptr,
+                   dynamic_cast<Canvas*>(&any) != nullptr});
+  return kinds.back();
+}
+
+// What the walk down a tree carries from the parents.
+struct Inherited {
+  bool blocksRaycasts = true;
+  bool pendingDestroy = false;
+};
+
+// The graphics drawn with one sorting canvas (a root canvas or one that overrides its sorting).
+struct Layer {
+  const Canvas* canvas = nullptr;
+  std::vector<Target> targets;
+};
+
+// Walks a tree in drawing order (parents, then children in sibling order), taking the groups'
+// raycast blocking and the pending destroys down; each graphic goes to the layer of its sorting
+// canvas, and graphics outside any canvas are not drawn nor hit.
+void CollectTargets(SceneObject* object, Layer* layer, Inherited in, std::vector<std::unique_ptr<Layer>>& layers) {
+  if (!object->activeSelf()) return;
+  in.pendingDestroy = in.pendingDestroy || object->IsDestroyPending();
+  for (const auto& c : object->components()) {
+    const Kind& kind = KindOf(*c);
+    if (kind.group) {
+      auto* group = static_cast<CanvasGroup*>(c.get());
+      if (group->enabled()) in.blocksRaycasts = (group->ignoreParentGroups() || in.blocksRaycasts) && group->blocksRaycasts;
+    } else if (kind.canvas) {
+      auto* canvas = static_cast<Canvas*>(c.get());
+      if (canvas->enabled() && canvas->sortingCanvas() == canvas) {
+        layers.push_back(std::make_unique<Layer>());
+        layer = layers.back().get();
+        layer->canvas = canvas;
+      }
+    }
+  }
+  if (layer && in.blocksRaycasts && !in.pendingDestroy)
+    for (const auto& c : object->components()) {
+      if (!KindOf(*c).graphic) continue;
+      auto* g = static_cast<Graphic*>(c.get());
+      if (g->raycastTarget && g->enabled() && !g->IsDestroyPending())
+        layer->targets.push_back(MakeTarget(g, layer->canvas->screenCamera()));
+    }
+  for (size_t i = 0; i < object->childCount(); ++i) CollectTargets(object->GetChild(i), layer, in, layers);
+}
+
+// Every graphic a touch may hit now, by layer, bottom first: the layers in the order
+// Canvas::InDrawingOrder gives (sorting order, then creation), each in its tree's drawing order.
+using Layers = std::vector<std::unique_ptr<Layer>>;
+Layers RaycastTargets() {
+  Layers layers;
+  auto walk = [&layers](Scene* scene) {
+    if (!scene) return;
+    for (SceneObject* root : scene->GetRootGameObjects()) CollectTargets(root, nullptr, Inherited{}, layers);
+  };
+  walk(SceneManager::persistentScene());
+  for (int i = 0; i < SceneManager::sceneCount(); ++i) walk(SceneManager::GetSceneAt(i));
+  std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) {
+    if (a->canvas->sortingOrder != b->canvas->sortingOrder) return a->canvas->sortingOrder < b->canvas->sortingOrder;
+    return a->canvas->creationIndex() < b->canvas->creationIndex();
+  });
+  return layers;
+}
+
+// Inside the quadrilateral of the corners (in GetWorldCorners order), edges included.
+bool Contains(const std::array<Vector2, 4>& q, const Vector2& p) {
+  bool anyPositive = false, anyNegative = false;
+  for (size_t i = 0; i < 4; ++i) {
+    const Vector2 a = q[i], b = q[(i + 1) % 4];
+    const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    anyPositive = anyPositive || cross > 0;
+    anyNegative = anyNegative || cross < 0;
+  }
+  return !(anyPositive && anyNegative);
+}
+
+std::vector<Graphic*> Hits(const Layers& layers, const Vector2& screen, bool topOnly) {
+  std::vector<Graphic*> hits;
+  if (!EventSystem::IsOnScreen(screen)) return hits;
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+    for (auto it = (*layer)->targets.rbegin(); it != (*layer)->targets.rend(); ++it) {
+      if (!it->bounds.Contains(screen) || !Contains(it->corners, screen)) continue;
+      // A list made earlier in the frame: what a handler has since turned off or destroyed is skipped.
+      Graphic* g = it->graphic.get();
+      if (!g || !EventSystem::IsRaycastable(*g)) continue;
+      hits.push_back(g);
+      if (topOnly) return hits;
+    }
+  return hits;
+}
+
+// The targets of the current pointer pass, made at its first touch.
+struct PassTargets {
+  bool made = false;
+  Layers targets;
+  const Layers& Get() {
+    if (!made) {
+      targets = RaycastTargets();
+      made = true;
+    }
+    return targets;
+  }
+};
+PassTargets* g_pass = nullptr;
 
 // Runs `call` on every enabled component of the object that takes events of kind T.
 template <class T, class Call>
@@ -66,8 +198,8 @@ void Execute(SceneObject* object, Call call) {
 }
 
 SceneObject* HitObject(const Vector2& screen) {
-  Graphic* top = EventSystem::RaycastTop(screen);
-  return top ? top->gameObject() : nullptr;
+  std::vector<Graphic*> top = g_pass ? Hits(g_pass->Get(), screen, true) : Hits(RaycastTargets(), screen, true);
+  return top.empty() ? nullptr : top.front()->gameObject();
 }
 
 void Press(int id, const Touch& touch) {
@@ -116,18 +248,27 @@ void Release(Finger& f, const Touch& touch, bool canceled) {
   d.position = touch.position;
   SceneObject* hit = HitObject(touch.position);
   d.raycastTarget = hit;
+  // The selection ends with the press, so the control goes straight back to its normal state.
+  if (SceneObject* selected = EventSystem::currentSelectedGameObject(); selected && selected == f.selected.get())
+    EventSystem::SetSelectedGameObject(nullptr);
   SceneObject* press = d.pointerPress.get();
   Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
   SceneObject* click = EventSystem::HandlerOf<IPointerClickHandler>(hit);
   if (!canceled && d.eligibleForClick && click && f.clickTarget == click)
     Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
   if (d.dragging) Execute<IEndDragHandler>(d.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
-  if (SceneObject* selected = EventSystem::currentSelectedGameObject(); selected && selected == f.selected.get())
-    EventSystem::SetSelectedGameObject(nullptr);
 }
 
 void PointerPass() {
-  for (const Touch& touch : Input::touches()) {
+  if (Input::touches().empty()) return;
+  // Every touch of the frame is routed against the layout as it stood when the pass began.
+  PassTargets pass;
+  g_pass = &pass;
+  struct EndPass {
+    ~EndPass() { g_pass = nullptr; }
+  } end;
+  const std::vector<Touch> touches = Input::touches();
+  for (const Touch& touch : touches) {
     auto it = P().fingers.find(touch.fingerId);
     switch (touch.phase) {
       case TouchPhase::Began:
@@ -167,6 +308,15 @@ void EventSystem::EnsureInstalled() {
   });
 }
 
+void EventSystem::SetSelectedGameObject(SceneObject* object) {
+  Ref<SceneObject> before = s_selected;
+  if (before.get() == object) return;
+  s_selected = object;
+  for (SceneObject* o : {before.get(), object})
+    if (o)
+      for (UIControl* c : o->GetComponents<UIControl>()) c->RefreshState();
+}
+
 bool EventSystem::IsOnScreen(const Vector2& screen) {
   return screen.x >= 0 && screen.y >= 0 && screen.x < static_cast<float>(Screen::width()) &&
          screen.y < static_cast<float>(Screen::height());
@@ -180,24 +330,15 @@ bool EventSystem::IsRaycastable(const Graphic& graphic) {
 
 std::vector<Graphic*> EventSystem::RaycastOrder() {
   std::vector<Graphic*> out;
-  for (Canvas* canvas : Canvas::InDrawingOrder())
-    if (!PendingDestroy(canvas->gameObject())) CollectPreOrder(canvas->gameObject(), canvas, out);
+  for (const auto& layer : RaycastTargets())
+    for (const Target& t : layer->targets) out.push_back(t.graphic.get());
   return out;
 }
 
-std::vector<Graphic*> EventSystem::RaycastAll(const Vector2& screen) {
-  std::vector<Graphic*> hits;
-  if (!IsOnScreen(screen)) return hits;
-  std::vector<Graphic*> order = RaycastOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    const Transform& t = (*it)->transform();
-    if (RectTransformUtility::RectangleContainsScreenPoint(t, screen, CameraOf(t))) hits.push_back(*it);
-  }
-  return hits;
-}
+std::vector<Graphic*> EventSystem::RaycastAll(const Vector2& screen) { return Hits(RaycastTargets(), screen, false); }
 
 Graphic* EventSystem::RaycastTop(const Vector2& screen) {
-  std::vector<Graphic*> hits = RaycastAll(screen);
+  std::vector<Graphic*> hits = Hits(RaycastTargets(), screen, true);
   return hits.empty() ? nullptr : hits.front();
 }
 

@@ -24,7 +24,8 @@ class EventSystem {
  public:
   // None once the selected object is destroyed.
   static SceneObject* currentSelectedGameObject() { return s_selected.get(); }
-  static void SetSelectedGameObject(SceneObject* object) { s_selected = object; }
+  // The controls of the object losing and of the one taking the selection show it at once.
+  static void SetSelectedGameObject(SceneObject* object);
 
   // Hooks the pointer pass into the input step (after the touches are read); idempotent.
   static void EnsureInstalled();

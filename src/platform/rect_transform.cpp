@@ -67,8 +67,11 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 
 std::array<Vector3, 4> Transform::GetWorldCorners() const {
   const Rect r = rect();
-  return {TransformPoint({r.x, r.y, 0}), TransformPoint({r.x, r.yMax(), 0}),
-          TransformPoint({r.xMax(), r.yMax(), 0}), TransformPoint({r.xMax(), r.y, 0})};
+  // The world placement is read once for all four corners (each read walks the parents).
+  const Vector3 scale = lossyScale(), origin = position();
+  const float angle = eulerAngles().z;
+  auto corner = [&](float x, float y) { return origin + RotateZ(Vector3{x * scale.x, y * scale.y, 0}, angle); };
+  return {corner(r.x, r.y), corner(r.x, r.yMax()), corner(r.xMax(), r.yMax()), corner(r.xMax(), r.y)};
 }
 
 }  // namespace engine

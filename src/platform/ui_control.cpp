@@ -13,11 +13,11 @@
 namespace engine {
 namespace {
 
-// Enabled controls, in the order they were enabled; dead handles are dropped by the pass.
-std::vector<Ref<UIControl>>& Controls() {
+// Controls whose tint is fading, in the order their fades began; dead handles are dropped by the pass.
+std::vector<Ref<UIControl>>& Fading() {
   static std::vector<Ref<UIControl>>* list = [] {
     auto* l = new std::vector<Ref<UIControl>>;
-    Engine::AddResetHook(ResetStep::UserInterface, [] { Controls().clear(); });
+    Engine::AddResetHook(ResetStep::UserInterface, [] { Fading().clear(); });
     return l;
   }();
   return *list;
@@ -112,19 +112,18 @@ void UIControl::Awake() {
 }
 
 void UIControl::OnEnable() {
-  InstallPass();
-  Controls().emplace_back(this);
   m_hasState = false;
   Refresh(TransitionSpeed::Instant);
 }
 
 void UIControl::OnDisable() {
-  std::erase_if(Controls(), [this](const Ref<UIControl>& c) { return !c || c.get() == this; });
+  std::erase_if(Fading(), [this](const Ref<UIControl>& c) { return !c || c.get() == this; });
   m_pointerDown = false;
   m_hasState = false;
 }
 
 void UIControl::Refresh(TransitionSpeed speed) {
+  if (!isActiveAndEnabled()) return;
   SelectionState state = currentSelectionState();
   if (m_hasState && state == m_state) return;
   m_hasState = true;
@@ -142,6 +141,10 @@ void UIControl::DoStateTransition(SelectionState state, bool instant) {
   m_fadeFrom = m_tint;
   m_fadeTo = target;
   m_fadeStart = Time::realtimeSinceStartup();
+  if (m_fadeDuration <= 0) {
+    InstallPass();
+    Fading().emplace_back(this);
+  }
   m_fadeDuration = colors.fadeDuration;
 }
 
@@ -157,14 +160,10 @@ void UIControl::AdvanceFade() {
 }
 
 void UIControl::UpdateAll() {
-  // A transition may enable, disable or destroy other controls: walk a copy.
-  const std::vector<Ref<UIControl>> controls = Controls();
-  for (const Ref<UIControl>& c : controls) {
-    if (!c || !c->isActiveAndEnabled()) continue;
-    c->Refresh(TransitionSpeed::Faded);
-    c->AdvanceFade();
-  }
-  std::erase_if(Controls(), [](const Ref<UIControl>& c) { return !c; });
+  // Advancing a fade calls nothing else, so the list cannot change under the walk.
+  for (const Ref<UIControl>& c : Fading())
+    if (c && c->isActiveAndEnabled()) c->AdvanceFade();
+  std::erase_if(Fading(), [](const Ref<UIControl>& c) { return !c || !c->isActiveAndEnabled() || c->m_fadeDuration <= 0; });
 }
 
 // --- Button --------------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 // Pressable user-interface controls: the shared base (interactable through the canvas groups
 // above, a state with a colour tint that fades on real time), the button and the slider.
 // Interactable here means the control's own flag and every canvas group above allowing it; a
-// change of either reaches the control within the frame (or at once through
-// OnCanvasGroupChanged) and gives it one DoStateTransition.
+// change of either, of the press or of the selection reaches the control at once and gives it
+// one DoStateTransition.
 #include <string>
 
 #include "platform/canvas_group.h"
@@ -51,10 +51,9 @@ class UIControl : public SceneComponent,
   ColorBlock colors;
   Ref<Graphic> targetGraphic;
 
-  // A group above changed: the state is read again now (the frame's control pass reads it too).
-  void OnCanvasGroupChanged() override {
-    if (isActiveAndEnabled()) Refresh(TransitionSpeed::Faded);
-  }
+  // A group above changed, or the selection: the state is read again now.
+  void OnCanvasGroupChanged() override { RefreshState(); }
+  void RefreshState() { Refresh(TransitionSpeed::Faded); }
 
   void OnPointerDown(PointerEventData& event) override;
   void OnPointerUp(PointerEventData& event) override;
@@ -63,7 +62,7 @@ class UIControl : public SceneComponent,
   void OnEnable() override;
   void OnDisable() override;
 
-  // The frame's pass over every enabled control: state changes, then the colour fades.
+  // The frame's pass over the colour fades under way.
   static void UpdateAll();
 
  protected:
