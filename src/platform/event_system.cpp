@@ -94,6 +94,7 @@ struct Inherited {
 // The graphics drawn with one sorting canvas (a root canvas or one that overrides its sorting).
 struct Layer {
   const Canvas* canvas = nullptr;
+  const Camera* camera = nullptr;  // the canvas's, looked up once
   std::vector<Target> targets;
 };
 
@@ -114,6 +115,7 @@ void CollectTargets(SceneObject* object, Layer* layer, Inherited in, std::vector
         layers.push_back(std::make_unique<Layer>());
         layer = layers.back().get();
         layer->canvas = canvas;
+        layer->camera = canvas->screenCamera();
       }
     }
   }
@@ -122,7 +124,7 @@ void CollectTargets(SceneObject* object, Layer* layer, Inherited in, std::vector
       if (!KindOf(*c).graphic) continue;
       auto* g = static_cast<Graphic*>(c.get());
       if (g->raycastTarget && g->enabled() && !g->IsDestroyPending())
-        layer->targets.push_back(MakeTarget(g, layer->canvas->screenCamera()));
+        layer->targets.push_back(MakeTarget(g, layer->camera));
     }
   for (size_t i = 0; i < object->childCount(); ++i) CollectTargets(object->GetChild(i), layer, in, layers);
 }

@@ -96,7 +96,9 @@ TEST_F(UiDriverTest, AClickIgnoresCoverButNotTheOtherReasons) {
   EXPECT_TRUE(harness.Click("Popup/Panel/Close/Label")) << "the label hands the click to its button";
   EXPECT_FALSE(harness.Click("Menu/Off"));
   EXPECT_EQ(clicks, (Paths{"Play", "Close"}));
-  EXPECT_EQ(harness.ReadText("Popup/Panel/Close/Label"), "<b>X</b>");
+  EXPECT_EQ(harness.ReadText("Popup/Panel/Close/Label"), "X");
+  EXPECT_EQ(UiDriver::PlainText("Popup/Panel/Close/Label"), "X");
+  EXPECT_EQ(UiDriver::RawText("Popup/Panel/Close/Label"), "<b>X</b>");
   Image* panel = Engine::Find("Popup/Panel")->GetComponent<Image>();
   panel->SetFillAmount(0.25f);
   panel->SetColor({1, 0, 0, 1});

@@ -60,10 +60,13 @@ T* Find(const std::string& path) {
 }
 
 std::string TextOf(const SceneObject* o) {
-  if (!o) return {};
-  if (auto* t = o->GetComponent<SdfText>()) return t->text();
-  if (auto* t = o->GetComponent<LegacyText>()) return t->text();
-  return {};
+  const TextGraphic* t = o ? o->GetComponent<TextGraphic>() : nullptr;
+  return t ? t->text() : std::string();
+}
+
+std::string PlainTextOf(const SceneObject* o) {
+  const TextGraphic* t = o ? o->GetComponent<TextGraphic>() : nullptr;
+  return t ? t->plainText() : std::string();
 }
 
 bool IsVisible(const Graphic& g) {
@@ -189,6 +192,7 @@ TapResult UiDriver::Drag(const std::string& path, Vector2 delta, int steps) {
 }
 
 std::string UiDriver::RawText(const std::string& path) { return TextOf(Engine::Find(path)); }
+std::string UiDriver::PlainText(const std::string& path) { return PlainTextOf(Engine::Find(path)); }
 
 std::string UiDriver::SpriteName(const std::string& path) {
   auto* image = Find<Image>(path);
@@ -245,7 +249,7 @@ std::string UiDriver::Dump() {
 
 void UiDriver::RegisterHarnessHooks() {
   Harness::SetClickHandler([](SceneObject* object) { return static_cast<bool>(Click(object)); });
-  Harness::SetTextReader([](SceneObject* object) { return TextOf(object); });
+  Harness::SetTextReader([](SceneObject* object) { return PlainTextOf(object); });
 }
 
 }  // namespace engine::testing

@@ -38,8 +38,10 @@ class UiDriver {
   // lifted: a scroll view or a pager is dragged this way.
   static TapResult Drag(const std::string& path, Vector2 delta, int steps = 5);
 
-  // What the object shows. Empty or defaults when it has nothing of the kind.
+  // What the object shows. Empty or defaults when it has nothing of the kind. The raw text is as
+  // set (rich-text tags and all), the plain text what a player reads (the harness's ReadText).
   static std::string RawText(const std::string& path);
+  static std::string PlainText(const std::string& path);
   static std::string SpriteName(const std::string& path);
   static Color ColorOf(const std::string& path);
   static float Fill(const std::string& path);
