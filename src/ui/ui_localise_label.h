@@ -2,10 +2,12 @@
 // A text that shows a language-table key in the current language, formatted with its arguments,
 // and shows it anew whenever the language changes. An empty key means a literal text is shown.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/scene_dictionaries.h"
 #include "framework/text_format.h"
 #include "framework/ui_text_base.h"
 
@@ -42,6 +44,62 @@ class UILocaliseLabel : public Core::UITextBase {
   bool m_Init = false;
 
  private:
+  int m_Listener = 0;
+};
+
+// A text that keeps its literal content and only follows the language's font.
+class UILocaliseFont : public Core::UITextBase {
+ public:
+  UILocaliseFont() = default;
+  UILocaliseFont(const UILocaliseFont& other);
+  std::unique_ptr<engine::SceneComponent> Clone() const override { return std::make_unique<UILocaliseFont>(*this); }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  void SetText(const std::string& text) override;
+  void Refresh(bool fontUpdate);
+  void UpdateText();
+
+ protected:
+  bool m_FontDirty = true;
+  bool m_Init = false;
+
+ private:
+  int m_Listener = 0;
+};
+
+class Localise {
+ public:
+  // The key's text in the current language: "" for an empty key, the key itself when missing.
+  static std::string GetString(const std::string& key);
+};
+
+// Keyed texts kept at one common font size (the currency counters). The size only grows, so a
+// longer text in one language keeps its size after a change to another.
+class UIText_SyncSize : public engine::SceneComponent {
+ public:
+  UIText_SyncSize() = default;
+  UIText_SyncSize(const UIText_SyncSize& other);
+  std::unique_ptr<engine::SceneComponent> Clone() const override { return std::make_unique<UIText_SyncSize>(*this); }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Shows `value` in the text of `key`; the size is recalculated only when the cached text
+  // changes. A key outside the group throws std::invalid_argument.
+  void Set(const std::string& key, const std::string& value);
+  void Refresh(bool fontUpdate);
+
+  float maxSize() const { return m_maxSize; }
+
+  DictionaryText m_TextListDict;
+
+ private:
+  void CalculateSize();
+
+  std::map<std::string, std::string> m_CacheValues;
+  float m_maxSize = 0;
   int m_Listener = 0;
 };
 
