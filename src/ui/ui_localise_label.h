@@ -31,6 +31,8 @@ class UILocaliseLabel : public Core::UITextBase {
   void Refresh(bool fontUpdate);
   void UpdateText();
 
+  // The key a scene or template gives the label; it is shown when the label is created.
+  void SetSceneKey(const std::string& key) { m_Key = key; }
   const std::string& key() const { return m_Key; }
   const std::vector<Core::FormatArg>& args() const { return m_Args; }
 
