@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/enum_name.h"
-#include "ingame/vfx_manager.h"
 
 namespace Pelleron {
 
@@ -96,7 +94,7 @@ void SFX_Button::Awake() {
 
 void SFX_Button::OnButtonPressed() {
   if (!m_IgnoreState && !(m_Button && m_Button->IsInteractable())) return;
-  if (VFXManager* effects = VFXManager::Instance()) effects->PlaySFX(Core::EnumName(m_SFX));
+  SFXManager::PlaySFX(m_SFX);
 }
 
 }  // namespace Pelleron

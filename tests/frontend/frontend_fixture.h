@@ -1,0 +1,66 @@
+#pragma once
+// The game booted on the harness with its own data and bundles, a screen canvas to put widgets and
+// popups on, the effects manager, and a record of the sound effects played.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/sfx_manager.h"
+#include "content/content.h"
+#include "framework/enum_name.h"
+#include "ingame/vfx_manager.h"
+#include "platform/canvas.h"
+#include "platform/engine.h"
+#include "platform/templates.h"
+#include "platform/testing/harness.h"
+#include "platform/testing/ui_driver.h"
+#include "support/bus_recorder.h"
+#include "utility/project_utility.h"
+
+namespace frontend_test {
+
+using namespace Pelleron;
+using engine::testing::UiDriver;
+
+class FrontendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Content::RegisterAll();
+    ASSERT_TRUE(h.Boot("bootloader"));
+    Pelleron::testing::BusRecorder loaded(SceneLoadingState::Complete);
+    ASSERT_TRUE(h.RunUntil([&] { return loaded.Count(SceneLoadingState::Complete) > 0; }, 60));
+    canvas = engine::SceneObject::Create("UI");
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 50;
+    engine::SceneObject::Create("Effects")->AddComponent<VFXManager>();
+    SFXManager::SetEffectPlayer([this](SFXFile file) { sounds.push_back(Core::EnumName(file)); });
+    h.log().Clear();
+  }
+
+  // A template made on the canvas, with its component of type T.
+  template <class T>
+  T* Make(const std::string& name) {
+    engine::SceneObject* object = engine::Templates::Instantiate(name, canvas);
+    EXPECT_NE(object, nullptr) << name;
+    return object ? object->GetComponent<T>() : nullptr;
+  }
+
+  // The player's gold, in the saved record and in the application's copy.
+  void GiveGold(int gold) {
+    auto record = ProjectUtility::ReadBson<UserDataModel>(std::string_view("data.dat"));
+    ASSERT_TRUE(record.has_value());
+    record->bank.Set("gold", gold);
+    ASSERT_TRUE(ProjectUtility::WriteBson(*record, "data.dat"));
+    App::Instance()->UserData->bank.Set("gold", gold);
+  }
+  static int Gold() { return App::Instance()->UserData->bank.at("gold"); }
+
+  static std::string PathOf(engine::SceneObject* object) { return object->path(); }
+
+  engine::testing::Harness h;
+  engine::SceneObject* canvas = nullptr;
+  std::vector<std::string> sounds;
+};
+
+}  // namespace frontend_test
