@@ -85,10 +85,24 @@ void Canvas::PlaceRoot() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-  for (Canvas* canvas : Engine::FindObjectsOfType<Canvas>())
+  // One pass sorts the components; each kind then runs in creation order.
+  std::vector<Canvas*> canvases;
+  std::vector<LayoutGroup*> layouts;
+  std::vector<Graphic*> graphics;
+  for (SceneComponent* c : Engine::AllComponents()) {
+    if (!c || !c->enabled() || c->IsDestroyPending()) continue;
+    if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+      if (graphic->isActiveAndEnabled()) graphics.push_back(graphic);
+    } else if (auto* layout = dynamic_cast<LayoutGroup*>(c)) {
+      if (layout->isActiveAndEnabled()) layouts.push_back(layout);
+    } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+      if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
+    }
+  }
+  for (Canvas* canvas : canvases)
     if (canvas->isRootCanvas()) canvas->PlaceRoot();
-  for (LayoutGroup* layout : Engine::FindObjectsOfType<LayoutGroup>()) layout->Rebuild();
-  for (Graphic* graphic : Engine::FindObjectsOfType<Graphic>()) graphic->Rebuild();
+  for (LayoutGroup* layout : layouts) layout->Rebuild();
+  for (Graphic* graphic : graphics) graphic->Rebuild();
 }
 
 void Canvas::Install() {

@@ -24,7 +24,6 @@ void Graphic::SetMaterial(Material* material) {
 }
 
 void Graphic::SetAllDirty() {
-  Canvas::Install();
   m_materialDirty = true;
   m_verticesDirty = true;
 }
@@ -39,8 +38,9 @@ void Graphic::Rebuild() {
     m_mesh.Clear();
     OnPopulateMesh(m_mesh);
     if (gameObject())
-      for (BaseMeshEffect* effect : gameObject()->GetComponents<BaseMeshEffect>())
-        if (effect->enabled()) effect->ModifyMesh(m_mesh);
+      for (const auto& c : gameObject()->components())
+        if (auto* effect = dynamic_cast<BaseMeshEffect*>(c.get()); effect && effect->enabled() && !c->IsDestroyPending())
+          effect->ModifyMesh(m_mesh);
   }
 }
 

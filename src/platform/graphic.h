@@ -45,7 +45,10 @@ class Graphic : public SceneComponent {
   void Rebuild();
   const Mesh& mesh() const { return m_mesh; }
 
-  void OnEnable() override { SetAllDirty(); }
+  void OnEnable() override {
+    Canvas::Install();
+    SetAllDirty();
+  }
 
   // Whether touches can hit this graphic.
   bool raycastTarget = true;

@@ -59,9 +59,11 @@ float LayoutGroup::AlignmentOnAxis(int axis) const {
 
 float LayoutGroup::PreferredSize(const Transform& child, int axis) {
   if (child.gameObject())
-    for (const auto& c : child.gameObject()->components())
-      if (auto* element = dynamic_cast<const ILayoutElement*>(c.get()); element && c->enabled())
+    for (const auto& c : child.gameObject()->components()) {
+      if (!c->enabled() || c->IsDestroyPending()) continue;
+      if (auto* element = dynamic_cast<const ILayoutElement*>(c.get()))
         return axis == 0 ? element->preferredWidth() : element->preferredHeight();
+    }
   const Rect r = child.rect();
   return axis == 0 ? r.width : r.height;
 }
@@ -90,16 +92,17 @@ void HorizontalOrVerticalLayoutGroup::PlaceAlongAxis(int axis) {
 
   const float n = static_cast<float>(children.size());
   float total = before + after + spacing * (n - 1);
-  for (Transform* child : children) total += PreferredSize(*child, axis);
+  std::vector<float> wanted;
+  wanted.reserve(children.size());
+  for (Transform* child : children) total += wanted.emplace_back(PreferredSize(*child, axis));
   // Space left over widens each child's slot when expanding, else moves the row by the alignment.
   const float extra = std::max(0.0f, available - total);
   const float slotExtra = expand ? extra / n : 0;
   float pos = before + (expand ? 0 : extra * alignment);
-  for (Transform* child : children) {
-    const float wanted = PreferredSize(*child, axis);
-    const float slot = wanted + slotExtra;
-    const float size = control ? slot : wanted;
-    SetChildAlongAxis(*child, axis, pos + (slot - size) * alignment, size);
+  for (size_t i = 0; i < children.size(); ++i) {
+    const float slot = wanted[i] + slotExtra;
+    const float size = control ? slot : wanted[i];
+    SetChildAlongAxis(*children[i], axis, pos + (slot - size) * alignment, size);
     pos += slot + spacing;
   }
 }

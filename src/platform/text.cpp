@@ -12,6 +12,7 @@ float FiniteSize(float size) { return std::isfinite(size) && size > 0 ? size : 0
 void TextGraphic::SetText(const std::string& text) {
   if (m_text == text) return;
   m_text = text;
+  m_plainValid = false;
   SetVerticesDirty();
 }
 
@@ -43,11 +44,16 @@ void TextGraphic::SetAutoSize(bool on, float minSize, float maxSize) {
 void TextGraphic::SetRichText(bool rich) {
   if (m_richText == rich) return;
   m_richText = rich;
+  m_plainValid = false;
   SetVerticesDirty();
 }
 
-std::u32string TextGraphic::PlainCodePoints() const {
-  return TextLayout::Decode(m_richText ? TextLayout::StripTags(m_text) : m_text);
+const std::u32string& TextGraphic::PlainCodePoints() const {
+  if (!m_plainValid) {
+    m_plain = TextLayout::Decode(m_richText ? TextLayout::StripTags(m_text) : m_text);
+    m_plainValid = true;
+  }
+  return m_plain;
 }
 
 std::string TextGraphic::plainText() const { return TextLayout::Encode(PlainCodePoints()); }

@@ -47,7 +47,7 @@ class TextGraphic : public Graphic, public ILayoutElement {
   void OnPopulateMesh(Mesh& mesh) override;
 
  private:
-  std::u32string PlainCodePoints() const;
+  const std::u32string& PlainCodePoints() const;
   TextLayoutSettings Settings(float size) const;
   std::vector<std::u32string> LinesAt(float size) const;
 
@@ -59,6 +59,9 @@ class TextGraphic : public Graphic, public ILayoutElement {
   float m_autoSizeMin = 10;
   float m_autoSizeMax = 40;
   bool m_richText = true;
+  // The plain code points of the text, kept until the text or the rich flag changes.
+  mutable std::u32string m_plain;
+  mutable bool m_plainValid = false;
 };
 
 class LegacyText : public TextGraphic {

@@ -112,9 +112,16 @@ std::string TextLayout::StripTags(const std::string& utf8) {
   return out;
 }
 
-std::vector<std::u32string> TextLayout::Lines(const std::u32string& text, const TextLayoutSettings& settings,
-                                              float width, float height) {
-  std::vector<std::u32string> lines;
+std::vector<TextLayout::Span> TextLayout::LineSpans(const std::u32string& text, const TextLayoutSettings& settings,
+                                                   float width, float height) {
+  std::vector<Span> lines;
+  LineSpans(text, settings, width, height, lines);
+  return lines;
+}
+
+void TextLayout::LineSpans(const std::u32string& text, const TextLayoutSettings& settings, float width, float height,
+                           std::vector<Span>& lines) {
+  lines.clear();
   const float size = settings.size;
   const float advance = kAdvance * size;
   // How many characters one line holds when wrapping; at least one, so every line moves on.
@@ -125,27 +132,29 @@ std::vector<std::u32string> TextLayout::Lines(const std::u32string& text, const 
   while (start <= text.size()) {
     size_t end = text.find(U'\n', start);
     if (end == std::u32string::npos) end = text.size();
-    const std::u32string paragraph = text.substr(start, end - start);
-    if (fit == std::u32string::npos || paragraph.size() <= fit) {
-      lines.push_back(paragraph);
+    if (fit == std::u32string::npos || end - start <= fit) {
+      lines.push_back({start, end - start});
     } else {
-      std::u32string line;
-      size_t pos = 0;
-      while (pos <= paragraph.size()) {
-        size_t space = paragraph.find(U' ', pos);
-        if (space == std::u32string::npos) space = paragraph.size();
-        std::u32string word = paragraph.substr(pos, space - pos);
-        if (!line.empty() && line.size() + 1 + word.size() <= fit) {
-          line += U' ';
-          line += word;
+      // Words joined by the single space between them stay one run of the text.
+      Span line{start, 0};
+      bool empty = true;
+      size_t pos = start;
+      while (pos <= end) {
+        size_t space = text.find(U' ', pos);
+        if (space == std::u32string::npos || space > end) space = end;
+        Span word{pos, space - pos};
+        if (!empty && line.length + 1 + word.length <= fit) {
+          line.length += 1 + word.length;
         } else {
-          if (!line.empty()) lines.push_back(line);
+          if (!empty) lines.push_back(line);
           // A word longer than a line is cut into lines of its own.
-          while (word.size() > fit) {
-            lines.push_back(word.substr(0, fit));
-            word.erase(0, fit);
+          while (word.length > fit) {
+            lines.push_back({word.begin, fit});
+            word.begin += fit;
+            word.length -= fit;
           }
           line = word;
+          empty = word.length == 0;
         }
         pos = space + 1;
       }
@@ -157,7 +166,13 @@ std::vector<std::u32string> TextLayout::Lines(const std::u32string& text, const 
     const float fits = std::floor(std::max(0.0f, height) / LineHeight(size) + 1e-4f);
     if (static_cast<float>(lines.size()) > fits) lines.resize(static_cast<size_t>(fits));
   }
-  return lines;
+}
+
+std::vector<std::u32string> TextLayout::Lines(const std::u32string& text, const TextLayoutSettings& settings,
+                                              float width, float height) {
+  std::vector<std::u32string> out;
+  for (const Span& span : LineSpans(text, settings, width, height)) out.push_back(text.substr(span.begin, span.length));
+  return out;
 }
 
 Vector2 TextLayout::Measure(const std::vector<std::u32string>& lines, float size) {
@@ -170,12 +185,29 @@ float TextLayout::AutoSize(const std::u32string& text, const TextLayoutSettings&
                            float width, float height) {
   TextLayoutSettings trial = settings;
   trial.overflow = TextOverflow::Overflow;  // a size fits only when every line does
-  for (float size = std::floor(maxSize); size >= minSize; size -= 1) {
+  std::vector<Span> lines;
+  auto fits = [&](float size) {
     trial.size = size;
-    const Vector2 measured = Measure(Lines(text, trial, width, height), size);
-    if (measured.x <= width + 1e-3f && measured.y <= height + 1e-3f) return size;
+    size_t widest = 0;
+    LineSpans(text, trial, width, height, lines);
+    for (const Span& line : lines) widest = std::max(widest, line.length);
+    return static_cast<float>(widest) * kAdvance * size <= width + 1e-3f &&
+           LineHeight(size) * static_cast<float>(lines.size()) <= height + 1e-3f;
+  };
+  // The sizes tried are floor(max), floor(max) - 1, ... down to min. A larger size never fits
+  // where a smaller one does not, so the first that fits is found by halving.
+  const float top = std::floor(maxSize);
+  if (!(top >= minSize)) return minSize;
+  long lo = 0, hi = static_cast<long>(std::floor(top - minSize));  // steps down from the top
+  if (!fits(top - static_cast<float>(hi))) return minSize;
+  while (lo < hi) {
+    const long mid = lo + (hi - lo) / 2;
+    if (fits(top - static_cast<float>(mid)))
+      hi = mid;
+    else
+      lo = mid + 1;
   }
-  return minSize;
+  return top - static_cast<float>(lo);
 }
 
 }  // namespace engine

@@ -39,6 +39,15 @@ class TextLayout {
   // broken between characters.
   static std::vector<std::u32string> Lines(const std::u32string& text, const TextLayoutSettings& settings,
                                            float width, float height);
+  // The same lines as ranges of the text (first character, length): each line is one run of it.
+  struct Span {
+    size_t begin = 0, length = 0;
+  };
+  static std::vector<Span> LineSpans(const std::u32string& text, const TextLayoutSettings& settings, float width,
+                                     float height);
+  // The same into `lines`, which keeps its storage for the next call.
+  static void LineSpans(const std::u32string& text, const TextLayoutSettings& settings, float width, float height,
+                        std::vector<Span>& lines);
   static float LineWidth(const std::u32string& line, float size) { return static_cast<float>(line.size()) * kAdvance * size; }
   static float LineHeight(float size) { return kLineHeight * size; }
   // The widest line and the height of the lines.
