@@ -52,4 +52,8 @@ const MemberTable<AdsDataModel>& AdsDataModel::Members() {
   return table;
 }
 
+template class MemberTable<AdsDataModel::PlatformData>;
+template class MemberTable<AdsDataModel::RewardData>;
+template class MemberTable<AdsDataModel>;
+
 }  // namespace Pelleron

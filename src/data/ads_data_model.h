@@ -58,4 +58,8 @@ class AdsDataModel : public BaseAdvertisementSettings {
   static const MemberTable<AdsDataModel>& Members();
 };
 
+extern template class MemberTable<AdsDataModel::PlatformData>;
+extern template class MemberTable<AdsDataModel::RewardData>;
+extern template class MemberTable<AdsDataModel>;
+
 }  // namespace Pelleron

@@ -44,4 +44,8 @@ const MemberTable<BaseAdvertisementSettings>& BaseAdvertisementSettings::Members
   return table;
 }
 
+template class MemberTable<NetworkData>;
+template class MemberTable<PlacementData>;
+template class MemberTable<BaseAdvertisementSettings>;
+
 }  // namespace Pelleron

@@ -182,4 +182,8 @@ struct AdSegment {
 // The content of one native advert; no advertiser fills any.
 struct NativeContent {};
 
+extern template class MemberTable<NetworkData>;
+extern template class MemberTable<PlacementData>;
+extern template class MemberTable<BaseAdvertisementSettings>;
+
 }  // namespace Pelleron

@@ -36,4 +36,7 @@ const MemberTable<CharacterDataModel>& CharacterDataModel::Members() {
   return table;
 }
 
+template class MemberTable<CharacterDataModel::Character>;
+template class MemberTable<CharacterDataModel>;
+
 }  // namespace Pelleron

@@ -46,4 +46,7 @@ class CharacterDataModel {
   static const MemberTable<CharacterDataModel>& Members();
 };
 
+extern template class MemberTable<CharacterDataModel::Character>;
+extern template class MemberTable<CharacterDataModel>;
+
 }  // namespace Pelleron

@@ -34,4 +34,6 @@ const MemberTable<GameSession>& GameSession::Members() {
   return table;
 }
 
+template class MemberTable<GameSession>;
+
 }  // namespace Pelleron

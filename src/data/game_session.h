@@ -32,4 +32,6 @@ class GameSession {
   static const MemberTable<GameSession>& Members();
 };
 
+extern template class MemberTable<GameSession>;
+
 }  // namespace Pelleron

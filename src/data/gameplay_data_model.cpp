@@ -95,4 +95,12 @@ const MemberTable<GameplayDataModel>& GameplayDataModel::Members() {
   return table;
 }
 
+template class MemberTable<LootData::Loot>;
+template class MemberTable<LootData>;
+template class MemberTable<GameplayDataModel::WaveData>;
+template class MemberTable<GameplayDataModel::WaveEntity>;
+template class MemberTable<GameplayDataModel::BossEntity>;
+template class MemberTable<GameplayDataModel::LevelData>;
+template class MemberTable<GameplayDataModel>;
+
 }  // namespace Pelleron

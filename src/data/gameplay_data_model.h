@@ -110,4 +110,12 @@ class GameplayDataModel {
   static const MemberTable<GameplayDataModel>& Members();
 };
 
+extern template class MemberTable<LootData::Loot>;
+extern template class MemberTable<LootData>;
+extern template class MemberTable<GameplayDataModel::WaveData>;
+extern template class MemberTable<GameplayDataModel::WaveEntity>;
+extern template class MemberTable<GameplayDataModel::BossEntity>;
+extern template class MemberTable<GameplayDataModel::LevelData>;
+extern template class MemberTable<GameplayDataModel>;
+
 }  // namespace Pelleron

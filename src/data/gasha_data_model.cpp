@@ -93,4 +93,8 @@ const MemberTable<GashaDataModel>& GashaDataModel::Members() {
   return table;
 }
 
+template class MemberTable<GashaDataModel::GashaInfo>;
+template class MemberTable<GashaDataModel::GashaRoll>;
+template class MemberTable<GashaDataModel>;
+
 }  // namespace Pelleron

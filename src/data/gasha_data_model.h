@@ -61,4 +61,8 @@ class GashaDataModel {
   static const MemberTable<GashaDataModel>& Members();
 };
 
+extern template class MemberTable<GashaDataModel::GashaInfo>;
+extern template class MemberTable<GashaDataModel::GashaRoll>;
+extern template class MemberTable<GashaDataModel>;
+
 }  // namespace Pelleron

@@ -23,4 +23,7 @@ const MemberTable<GeneralDataModel>& GeneralDataModel::Members() {
   return table;
 }
 
+template class MemberTable<GeneralDataModel::Value>;
+template class MemberTable<GeneralDataModel>;
+
 }  // namespace Pelleron

@@ -24,4 +24,7 @@ class GeneralDataModel {
   static const MemberTable<GeneralDataModel>& Members();
 };
 
+extern template class MemberTable<GeneralDataModel::Value>;
+extern template class MemberTable<GeneralDataModel>;
+
 }  // namespace Pelleron

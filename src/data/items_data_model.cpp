@@ -22,4 +22,7 @@ const MemberTable<ItemsDataModel>& ItemsDataModel::Members() {
   return table;
 }
 
+template class MemberTable<ItemData>;
+template class MemberTable<ItemsDataModel>;
+
 }  // namespace Pelleron

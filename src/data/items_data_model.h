@@ -29,4 +29,7 @@ class ItemsDataModel {
   static const MemberTable<ItemsDataModel>& Members();
 };
 
+extern template class MemberTable<ItemData>;
+extern template class MemberTable<ItemsDataModel>;
+
 }  // namespace Pelleron

@@ -29,4 +29,7 @@ const MemberTable<LevelDataModel>& LevelDataModel::Members() {
   return table;
 }
 
+template class MemberTable<LevelDataModel::ExpData>;
+template class MemberTable<LevelDataModel>;
+
 }  // namespace Pelleron

@@ -30,4 +30,7 @@ class LevelDataModel {
   static const MemberTable<LevelDataModel>& Members();
 };
 
+extern template class MemberTable<LevelDataModel::ExpData>;
+extern template class MemberTable<LevelDataModel>;
+
 }  // namespace Pelleron

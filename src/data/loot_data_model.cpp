@@ -22,4 +22,8 @@ const MemberTable<LootDataModel>& LootDataModel::Members() {
   return table;
 }
 
+template class MemberTable<LootDataModel::GashaInfo>;
+template class MemberTable<LootDataModel::LootTable>;
+template class MemberTable<LootDataModel>;
+
 }  // namespace Pelleron

@@ -28,4 +28,8 @@ class LootDataModel {
   static const MemberTable<LootDataModel>& Members();
 };
 
+extern template class MemberTable<LootDataModel::GashaInfo>;
+extern template class MemberTable<LootDataModel::LootTable>;
+extern template class MemberTable<LootDataModel>;
+
 }  // namespace Pelleron

@@ -28,4 +28,8 @@ const MemberTable<OnChainDataModel>& OnChainDataModel::Members() {
   return table;
 }
 
+template class MemberTable<OnChainDataModel::Achievement>;
+template class MemberTable<OnChainDataModel::AchievementOnChain>;
+template class MemberTable<OnChainDataModel>;
+
 }  // namespace Pelleron

@@ -32,4 +32,8 @@ class OnChainDataModel {
   static const MemberTable<OnChainDataModel>& Members();
 };
 
+extern template class MemberTable<OnChainDataModel::Achievement>;
+extern template class MemberTable<OnChainDataModel::AchievementOnChain>;
+extern template class MemberTable<OnChainDataModel>;
+
 }  // namespace Pelleron

@@ -19,4 +19,6 @@ const MemberTable<PriceData>& PriceData::Members() {
   return table;
 }
 
+template class MemberTable<PriceData>;
+
 }  // namespace Pelleron

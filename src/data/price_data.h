@@ -19,4 +19,6 @@ class PriceData : public SharedData {
   static const MemberTable<PriceData>& Members();
 };
 
+extern template class MemberTable<PriceData>;
+
 }  // namespace Pelleron

@@ -25,4 +25,7 @@ const MemberTable<RewardDataModel>& RewardDataModel::Members() {
   return table;
 }
 
+template class MemberTable<RewardDataModel::RewardItem>;
+template class MemberTable<RewardDataModel>;
+
 }  // namespace Pelleron

@@ -28,4 +28,7 @@ class RewardDataModel {
   static const MemberTable<RewardDataModel>& Members();
 };
 
+extern template class MemberTable<RewardDataModel::RewardItem>;
+extern template class MemberTable<RewardDataModel>;
+
 }  // namespace Pelleron

@@ -30,4 +30,6 @@ const MemberTable<SharedData>& SharedData::Members() {
   return table;
 }
 
+template class MemberTable<SharedData>;
+
 }  // namespace Pelleron

@@ -34,4 +34,6 @@ class DBObject {
   }
 };
 
+extern template class MemberTable<SharedData>;
+
 }  // namespace Pelleron

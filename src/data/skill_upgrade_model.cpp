@@ -19,4 +19,7 @@ const MemberTable<SkillUpgradeModel>& SkillUpgradeModel::Members() {
   return table;
 }
 
+template class MemberTable<SkillUpgradeModel::SkillUpgrade>;
+template class MemberTable<SkillUpgradeModel>;
+
 }  // namespace Pelleron

@@ -26,4 +26,7 @@ class SkillUpgradeModel {
   static const MemberTable<SkillUpgradeModel>& Members();
 };
 
+extern template class MemberTable<SkillUpgradeModel::SkillUpgrade>;
+extern template class MemberTable<SkillUpgradeModel>;
+
 }  // namespace Pelleron

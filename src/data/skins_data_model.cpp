@@ -22,4 +22,7 @@ const MemberTable<SkinsDataModel>& SkinsDataModel::Members() {
   return table;
 }
 
+template class MemberTable<SkinsDataModel::Skin>;
+template class MemberTable<SkinsDataModel>;
+
 }  // namespace Pelleron

@@ -27,4 +27,7 @@ class SkinsDataModel {
   static const MemberTable<SkinsDataModel>& Members();
 };
 
+extern template class MemberTable<SkinsDataModel::Skin>;
+extern template class MemberTable<SkinsDataModel>;
+
 }  // namespace Pelleron

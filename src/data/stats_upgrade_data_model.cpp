@@ -41,4 +41,7 @@ const MemberTable<StatsUpgradeDataModel>& StatsUpgradeDataModel::Members() {
   return table;
 }
 
+template class MemberTable<StatsUpgrade>;
+template class MemberTable<StatsUpgradeDataModel>;
+
 }  // namespace Pelleron

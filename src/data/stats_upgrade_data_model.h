@@ -29,4 +29,7 @@ class StatsUpgradeDataModel {
   static const MemberTable<StatsUpgradeDataModel>& Members();
 };
 
+extern template class MemberTable<StatsUpgrade>;
+extern template class MemberTable<StatsUpgradeDataModel>;
+
 }  // namespace Pelleron

@@ -166,4 +166,12 @@ const MemberTable<UserDataModel>& UserDataModel::Members() {
   return table;
 }
 
+template class MemberTable<CharacterInfo>;
+template class MemberTable<ItemInfo>;
+template class MemberTable<LootInfo>;
+template class MemberTable<UserDataModel::PlayerData>;
+template class MemberTable<UserDataModel::Stats>;
+template class MemberTable<UserDataModel::Ads>;
+template class MemberTable<UserDataModel>;
+
 }  // namespace Pelleron

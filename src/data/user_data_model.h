@@ -134,4 +134,12 @@ class UserDataModel : public DBObject {
   static const MemberTable<UserDataModel>& Members();
 };
 
+extern template class MemberTable<CharacterInfo>;
+extern template class MemberTable<ItemInfo>;
+extern template class MemberTable<LootInfo>;
+extern template class MemberTable<UserDataModel::PlayerData>;
+extern template class MemberTable<UserDataModel::Stats>;
+extern template class MemberTable<UserDataModel::Ads>;
+extern template class MemberTable<UserDataModel>;
+
 }  // namespace Pelleron

@@ -24,4 +24,7 @@ const MemberTable<VaultDataModel>& VaultDataModel::Members() {
   return table;
 }
 
+template class MemberTable<VaultDataModel::StoreItem>;
+template class MemberTable<VaultDataModel>;
+
 }  // namespace Pelleron

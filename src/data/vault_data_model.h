@@ -27,4 +27,7 @@ class VaultDataModel {
   static const MemberTable<VaultDataModel>& Members();
 };
 
+extern template class MemberTable<VaultDataModel::StoreItem>;
+extern template class MemberTable<VaultDataModel>;
+
 }  // namespace Pelleron

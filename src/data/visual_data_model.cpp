@@ -16,4 +16,7 @@ const MemberTable<VisualDataModel>& VisualDataModel::Members() {
   return table;
 }
 
+template class MemberTable<VisualData>;
+template class MemberTable<VisualDataModel>;
+
 }  // namespace Pelleron

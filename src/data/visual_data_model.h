@@ -25,4 +25,7 @@ class VisualDataModel {
   static const MemberTable<VisualDataModel>& Members();
 };
 
+extern template class MemberTable<VisualData>;
+extern template class MemberTable<VisualDataModel>;
+
 }  // namespace Pelleron

@@ -25,4 +25,8 @@ const MemberTable<WeaponsDataModel>& WeaponsDataModel::Members() {
   return table;
 }
 
+template class MemberTable<WeaponData>;
+template class MemberTable<WeaponsDataModel::WeaponLevel>;
+template class MemberTable<WeaponsDataModel>;
+
 }  // namespace Pelleron

@@ -30,4 +30,8 @@ class WeaponsDataModel {
   static const MemberTable<WeaponsDataModel>& Members();
 };
 
+extern template class MemberTable<WeaponData>;
+extern template class MemberTable<WeaponsDataModel::WeaponLevel>;
+extern template class MemberTable<WeaponsDataModel>;
+
 }  // namespace Pelleron

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "framework/crc32.h"
 #include "platform/engine.h"
 #include "platform/json_read.h"

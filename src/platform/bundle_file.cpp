@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/read_file.h"
 #include "platform/json_read.h"
 

@@ -1,5 +1,7 @@
 #include "platform/online_services.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine.h"
 
 namespace engine {

@@ -19,6 +19,8 @@
 //         .Add("unlockCost", &Skin::unlockCost);
 //     return table;
 //   }
+//   template class MemberTable<Skin>;          // in the source file, and in the header:
+//   extern template class MemberTable<Skin>;   // the table's walks are compiled once, there
 //
 // That is all a new class needs. Reading (ReadJson), writing (WriteJson), the linking of the game
 // database (Resolve, through ResolveWalk) and the patch walk of the user record (JsonTokenUpdate)
@@ -425,77 +427,22 @@ class MemberTable {
     return Find(name, hint);
   }
 
-  void Read(const Json& j, Owner& out) const {
-    if (!j.is_object()) ThrowTypeError(j, "object");
-    size_t hint = 0;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const Member* m = Find(it.key(), hint);
-      if (!m) continue;
-      try {
-        m->access->Read(out, it.value());
-      } catch (JsonReadError& e) {
-        e.Prepend(m->name);
-        throw;
-      } catch (const std::exception& e) {
-        throw JsonReadError(std::string(m->name), e.what());
-      }
-    }
-    for (const auto& hook : m_baseHooks) hook(out);
-    if (m_afterRead) m_afterRead(out);
-  }
-
-  void Write(const Owner& v, Json& out, bool nulls) const {
-    out = Json::object();
-    out.get_ref<Json::object_t&>().reserve(m_members.size());
-    for (const auto& m : m_members) {
-      Json value;
-      m.access->Write(v, value, nulls);
-      if (value.is_null() && !nulls) continue;
-      AppendMember(out, m.name, std::move(value));
-    }
-  }
-
-  void Walk(Owner& v, ResolveWalk& walk) const {
-    for (const auto& m : m_members) {
-      walk.Push(m.name);
-      m.access->Walk(v, walk);
-      walk.Pop();
-    }
-  }
-
+  // The walks over the members. Defined below the class, so that a record's header can declare
+  // them instantiated elsewhere (`extern template class MemberTable<T>;`) and its source file
+  // instantiates them once (`template class MemberTable<T>;`).
+  void Read(const Json& j, Owner& out) const;
+  void Write(const Owner& v, Json& out, bool nulls) const;
+  void Walk(Owner& v, ResolveWalk& walk) const;
   // The clearing walk before a merge: a NoMerge member that the patch names is reset; the walk
   // goes on into the members that the patch names with an object or an array.
-  void PreUpdate(Owner& v, const Json& patch) const {
-    if (!patch.is_object()) return;
-    size_t hint = 0;
-    for (auto it = patch.begin(); it != patch.end(); ++it) {
-      const Member* m = Find(it.key(), hint);
-      if (!m) continue;
-      if (HasMark(m->marks, Mark::NoMerge)) {
-        m->access->Reset(v);
-      } else if (it.value().is_structured()) {
-        m->access->PreUpdate(v, it.value());
-      }
-    }
-  }
+  void PreUpdate(Owner& v, const Json& patch) const;
 
  private:
   template <class>
   friend class MemberTable;
 
   // Keys usually come in declaration order, so the search starts after the last match.
-  const Member* Find(std::string_view name, size_t& hint) const {
-    const size_t n = m_members.size();
-    for (size_t k = 0; k < n; ++k) {
-      size_t i = hint + k;
-      if (i >= n) i -= n;
-      if (m_members[i].name == name) {
-        hint = i + 1 == n ? 0 : i + 1;
-        return &m_members[i];
-      }
-    }
-    return nullptr;
-  }
+  const Member* Find(std::string_view name, size_t& hint) const;
 
   template <class V>
   struct FieldAccess : Access {
@@ -584,6 +531,76 @@ class MemberTable {
   void (*m_afterRead)(Owner&) = nullptr;
   std::vector<std::function<void(Owner&)>> m_baseHooks;
 };
+
+template <class Owner>
+void MemberTable<Owner>::Read(const Json& j, Owner& out) const {
+  if (!j.is_object()) ThrowTypeError(j, "object");
+  size_t hint = 0;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const Member* m = Find(it.key(), hint);
+    if (!m) continue;
+    try {
+      m->access->Read(out, it.value());
+    } catch (JsonReadError& e) {
+      e.Prepend(m->name);
+      throw;
+    } catch (const std::exception& e) {
+      throw JsonReadError(std::string(m->name), e.what());
+    }
+  }
+  for (const auto& hook : m_baseHooks) hook(out);
+  if (m_afterRead) m_afterRead(out);
+}
+
+template <class Owner>
+void MemberTable<Owner>::Write(const Owner& v, Json& out, bool nulls) const {
+  out = Json::object();
+  out.get_ref<Json::object_t&>().reserve(m_members.size());
+  for (const auto& m : m_members) {
+    Json value;
+    m.access->Write(v, value, nulls);
+    if (value.is_null() && !nulls) continue;
+    AppendMember(out, m.name, std::move(value));
+  }
+}
+
+template <class Owner>
+void MemberTable<Owner>::Walk(Owner& v, ResolveWalk& walk) const {
+  for (const auto& m : m_members) {
+    walk.Push(m.name);
+    m.access->Walk(v, walk);
+    walk.Pop();
+  }
+}
+
+template <class Owner>
+void MemberTable<Owner>::PreUpdate(Owner& v, const Json& patch) const {
+  if (!patch.is_object()) return;
+  size_t hint = 0;
+  for (auto it = patch.begin(); it != patch.end(); ++it) {
+    const Member* m = Find(it.key(), hint);
+    if (!m) continue;
+    if (HasMark(m->marks, Mark::NoMerge)) {
+      m->access->Reset(v);
+    } else if (it.value().is_structured()) {
+      m->access->PreUpdate(v, it.value());
+    }
+  }
+}
+
+template <class Owner>
+auto MemberTable<Owner>::Find(std::string_view name, size_t& hint) const -> const Member* {
+  const size_t n = m_members.size();
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = hint + k;
+    if (i >= n) i -= n;
+    if (m_members[i].name == name) {
+      hint = i + 1 == n ? 0 : i + 1;
+      return &m_members[i];
+    }
+  }
+  return nullptr;
+}
 
 template <Record T>
 struct JsonTraits<T> {
