@@ -47,7 +47,8 @@ bool ReadNameList(const json& value, const std::string& what, std::vector<std::s
 // Checks that `object` has only the members in `allowed`.
 bool OnlyMembers(const json& object, std::initializer_list<const char*> allowed, const std::string& where,
                  std::string* error) {
-  for (const auto& [key, _] : object.items()) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const std::string& key = it.key();
     bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
     if (!known) return Fail(error, where + ": unknown member \"" + key + "\"");
   }

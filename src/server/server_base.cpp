@@ -92,7 +92,14 @@ GameDatabase& RequestServer::ServerDatabase() {
 SavedRecord RequestServer::ReadSaveFile() {
   SavedRecord saved;
   if (!ProjectUtility::FileExists(m_serverUserData)) return saved;
-  const std::string bytes = ProjectUtility::ReadFile(m_serverUserData);
+  saved = ReadSaveBytes(ProjectUtility::ReadFile(m_serverUserData));
+  if (saved.state == SavedRecord::State::Damaged)
+    engine::Log::Error("[ServerBase] \"" + m_serverUserData + "\" cannot be read: " + saved.error);
+  return saved;
+}
+
+SavedRecord RequestServer::ReadSaveBytes(std::string_view bytes) {
+  SavedRecord saved;
   try {
     saved.document = ProjectUtility::ReadBsonDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     saved.record = ReadJson<UserDataModel>(saved.document);
@@ -104,7 +111,6 @@ SavedRecord RequestServer::ReadSaveFile() {
     saved = SavedRecord{};
     saved.state = SavedRecord::State::Damaged;
     saved.error = e.what();
-    engine::Log::Error("[ServerBase] \"" + m_serverUserData + "\" cannot be read: " + saved.error);
   }
   return saved;
 }

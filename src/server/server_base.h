@@ -97,6 +97,8 @@ class RequestServer : public Core::Module {
   static std::optional<UserDataModel> FindUser(std::string_view userId);
   // "data.dat" read afresh: missing, damaged (logged) or found.
   static SavedRecord ReadSaveFile();
+  // The bytes of a "data.dat" read as a record: found or damaged (with the reason), not logged.
+  static SavedRecord ReadSaveBytes(std::string_view bytes);
   template <class U = UserDataModel>
   static std::optional<U> ReadUser(std::string_view /*userId*/) {
     SavedRecord saved = ReadSaveFile();
