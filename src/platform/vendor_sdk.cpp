@@ -1,8 +1,13 @@
 #include "platform/vendor_sdk.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/application.h"
+#include "platform/atomic_file.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/read_file.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -73,12 +78,41 @@ size_t VendorCallbacks::pendingCount() {
 
 VendorReport::VendorReport(std::string fileName) : m_fileName(std::move(fileName)) {}
 
+namespace {
+// Rewrites a report file with only its last `runs` runs. Every line starts with its "time"; a line
+// whose time is lower than the one before starts a new run.
+void KeepLastRuns(const std::string& path, size_t runs) {
+  std::string text;
+  if (ReadWholeFile(path, text) != FileRead::Done) return;
+  constexpr std::string_view kTime = "{\"time\":";
+  std::vector<size_t> starts;
+  double last = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, kTime.size(), kTime) == 0) {
+      const double time = std::strtod(text.c_str() + at + kTime.size(), nullptr);
+      if (starts.empty() || time < last) starts.push_back(at);
+      last = time;
+    } else if (starts.empty()) {
+      starts.push_back(at);
+    }
+    at = end + 1;
+  }
+  if (starts.size() <= runs) return;
+  const std::string kept = runs == 0 ? std::string() : text.substr(starts[starts.size() - runs]);
+  std::string error;
+  if (!WriteFileAtomic(path, kept, &error)) Log::Warning("Could not shorten the vendor report " + path + ": " + error);
+}
+}  // namespace
+
 void VendorReport::Add(const std::string& call, nlohmann::ordered_json fields) {
+  // The time is read under the lock, so the file's times never go back within a run.
+  std::lock_guard<std::mutex> lock(m_mutex);
   nlohmann::ordered_json record = nlohmann::ordered_json::object();
   record["time"] = Time::realtimeSinceStartup();
   record["call"] = call;
   for (auto& [key, value] : fields.items()) record[key] = value;
-  std::lock_guard<std::mutex> lock(m_mutex);
   m_records.push_back(record);
   if (m_records.size() > kMaxRecords) m_records.pop_front();
   // Tests move the persistent folder between calls: the file follows it.
@@ -86,12 +120,12 @@ void VendorReport::Add(const std::string& call, nlohmann::ordered_json fields) {
   if (!m_file.is_open() || path != m_openPath) {
     m_file.close();
     m_file.clear();
+    KeepLastRuns(path, kKeptRuns - 1);
     // A report line is an append to a running log: nothing earlier can be torn by it.
     m_file.open(path, std::ios::app | std::ios::binary);
     m_openPath = path;
   }
-  // A field may carry bytes from a damaged file: they are replaced, never thrown on.
-  const std::string line = record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string line = Line(record);
   // Flushed at each line, so a reader of the file sees every call made so far.
   if (m_file && (m_file << line << '\n').flush()) {
     m_fileFailed = false;
@@ -103,6 +137,11 @@ void VendorReport::Add(const std::string& call, nlohmann::ordered_json fields) {
     m_fileFailed = true;
     Log::Warning("Could not write the vendor report " + path);
   }
+}
+
+std::string VendorReport::Line(const nlohmann::ordered_json& record) {
+  // A field may carry bytes from a damaged file (a user id read from "general.dat").
+  return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::vector<nlohmann::ordered_json> VendorReport::records() const {

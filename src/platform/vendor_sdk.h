@@ -32,8 +32,12 @@ class VendorReport {
   VendorReport(const VendorReport&) = delete;
   VendorReport& operator=(const VendorReport&) = delete;
 
-  // How many calls the memory keeps: a long session drops its oldest ones (the file keeps all).
+  // How many calls the memory keeps: a long session drops its oldest ones (the file keeps all of
+  // the run's).
   static constexpr size_t kMaxRecords = 10000;
+  // How many runs the file keeps: when a run first writes to it, all but the last kKeptRuns - 1
+  // earlier runs are dropped (a run's lines start again at a lower "time" than the line before).
+  static constexpr size_t kKeptRuns = 10;
 
   // Adds "time" (real seconds since start-up) and "call" in front of the fields and keeps it.
   void Add(const std::string& call, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
@@ -43,6 +47,8 @@ class VendorReport {
   // Forgets the records and closes the file (the next line opens it again, where the folder is then).
   void Clear();
   std::string FilePath() const;
+  // One line of the report file; bytes of a field that are not UTF-8 are replaced, never thrown on.
+  static std::string Line(const nlohmann::ordered_json& record);
 
  private:
   std::string m_fileName;

@@ -180,3 +180,32 @@ TEST_F(VendorSdkTest, TheMemoryKeepsTheLatestCallsAndTheFileEveryLine) {
   EXPECT_EQ(lines[0]["line"], "after the move");
   EXPECT_EQ(ReadLines(first).size(), total);
 }
+
+// The file keeps the last runs only: each start would otherwise add its lines for ever.
+TEST_F(VendorSdkTest, TheFileKeepsTheLastRunsAndDropsOlderOnes) {
+  const std::string path = AnalyticsSdk::report().FilePath();
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (size_t run = 0; run < VendorReport::kKeptRuns + 3; ++run) {
+      for (int line = 0; line < 3; ++line) {
+        out << ordered_json{{"time", 0.5 * line}, {"call", "crash.log"}, {"line", "run " + std::to_string(run)}}.dump()
+            << "\n";
+      }
+    }
+  }
+  CrashReporter::Log("this run");
+  const auto lines = ReadLines(path);
+  ASSERT_EQ(lines.size(), 3 * (VendorReport::kKeptRuns - 1) + 1);
+  EXPECT_EQ(lines.front()["line"], "run 4");  // runs 0 to 3 dropped
+  EXPECT_EQ(lines.back()["line"], "this run");
+  // Later lines of the same run append without dropping anything.
+  CrashReporter::Log("again");
+  EXPECT_EQ(ReadLines(path).size(), 3 * (VendorReport::kKeptRuns - 1) + 2);
+}
+
+TEST_F(VendorSdkTest, AReportLineReplacesBytesThatAreNotUtf8) {
+  AnalyticsSdk::SetUserId("\xc1\x80-id");
+  const auto lines = ReadLines(AnalyticsSdk::report().FilePath());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["id"], "\xef\xbf\xbd\xef\xbf\xbd-id");
+}
