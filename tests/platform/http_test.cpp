@@ -19,7 +19,7 @@ using engine::HttpRequest;
 using engine::HttpResult;
 using test_support::LocalHttpServer;
 
-class HttpRequestTest : public ::testing::Test {
+class HttpRequestThreads : public ::testing::Test {
  protected:
   void TearDown() override {
     Release();
@@ -57,7 +57,7 @@ class HttpRequestTest : public ::testing::Test {
   bool m_release = false;
 };
 
-TEST_F(HttpRequestTest, GetAnswersStatusAndBodyOnlyOnceDone) {
+TEST_F(HttpRequestThreads, GetAnswersStatusAndBodyOnlyOnceDone) {
   server.Answer(200, "hello");
   HttpRequest request("GET", server.Url("/path?x=1"));
   EXPECT_FALSE(request.isDone());
@@ -79,7 +79,7 @@ TEST_F(HttpRequestTest, GetAnswersStatusAndBodyOnlyOnceDone) {
   EXPECT_EQ(received[0].path, "/path");
 }
 
-TEST_F(HttpRequestTest, StatusCodesFromFourHundredUpAreProtocolErrors) {
+TEST_F(HttpRequestThreads, StatusCodesFromFourHundredUpAreProtocolErrors) {
   const struct {
     int status;
     HttpResult result;
@@ -104,7 +104,7 @@ TEST_F(HttpRequestTest, StatusCodesFromFourHundredUpAreProtocolErrors) {
   }
 }
 
-TEST_F(HttpRequestTest, BodyAndHeadersArriveAsSet) {
+TEST_F(HttpRequestThreads, BodyAndHeadersArriveAsSet) {
   const std::vector<uint8_t> body = {'a', 0, 0xff, 'z'};
   HttpRequest put("PUT", server.Url("/up"), body, "application/octet-stream");
   put.SetRequestHeader("X-Token", "one");
@@ -129,7 +129,7 @@ TEST_F(HttpRequestTest, BodyAndHeadersArriveAsSet) {
   EXPECT_EQ(received[1].Header("Content-Type"), "application/json");
 }
 
-TEST_F(HttpRequestTest, FailuresWithoutAnAnswerAreConnectionErrors) {
+TEST_F(HttpRequestThreads, FailuresWithoutAnAnswerAreConnectionErrors) {
   const struct {
     std::string url;
     std::string error;
@@ -150,7 +150,7 @@ TEST_F(HttpRequestTest, FailuresWithoutAnAnswerAreConnectionErrors) {
   }
 }
 
-TEST_F(HttpRequestTest, AnAnswerSlowerThanTheTimeoutIsARequestTimeout) {
+TEST_F(HttpRequestThreads, AnAnswerSlowerThanTheTimeoutIsARequestTimeout) {
   HoldAnswers();
   HttpRequest request("GET", server.Url("/slow"));
   request.SetTimeout(1);
@@ -160,7 +160,7 @@ TEST_F(HttpRequestTest, AnAnswerSlowerThanTheTimeoutIsARequestTimeout) {
   EXPECT_EQ(request.responseCode(), 0);
 }
 
-TEST_F(HttpRequestTest, DroppingARequestInFlightDoesNotWaitForIt) {
+TEST_F(HttpRequestThreads, DroppingARequestInFlightDoesNotWaitForIt) {
   HoldAnswers();
   auto request = std::make_unique<HttpRequest>("GET", server.Url("/held"));
   request->Send();
@@ -171,7 +171,7 @@ TEST_F(HttpRequestTest, DroppingARequestInFlightDoesNotWaitForIt) {
   EXPECT_TRUE(HttpRequest::WaitForTransfers(10));
 }
 
-TEST_F(HttpRequestTest, ARequestIsSentOnlyOnce) {
+TEST_F(HttpRequestThreads, ARequestIsSentOnlyOnce) {
   HttpRequest request("GET", server.Url("/"));
   Finish(request);
   EXPECT_THROW(request.Send(), std::logic_error);

@@ -27,7 +27,7 @@ struct Reply {
   double time;
 };
 
-class WebRequestHandlerTest : public ::testing::Test {
+class WebRequestHandlerThreads : public ::testing::Test {
  protected:
   void SetUp() override {
     harness.SetFrameTime(kFrame);
@@ -80,7 +80,7 @@ class WebRequestHandlerTest : public ::testing::Test {
   size_t m_sendsBefore = 0;
 };
 
-TEST_F(WebRequestHandlerTest, AFailedGetIsSentThreeTimesTwoSecondsApartThenReported) {
+TEST_F(WebRequestHandlerThreads, AFailedGetIsSentThreeTimesTwoSecondsApartThenReported) {
   server.Answer(404, "not here");
   const double start = engine::Time::time();
   Start(WebRequest::Get(server.Url("/user"), 5));
@@ -99,7 +99,7 @@ TEST_F(WebRequestHandlerTest, AFailedGetIsSentThreeTimesTwoSecondsApartThenRepor
   EXPECT_NEAR(replies[0].time, sendTimes[2] + kFrame, 1e-4);
 }
 
-TEST_F(WebRequestHandlerTest, EverySendCarriesTheNoCacheHeadersAndTheCallersOwn) {
+TEST_F(WebRequestHandlerThreads, EverySendCarriesTheNoCacheHeadersAndTheCallersOwn) {
   server.Answer(500);
   WebRequest request = WebRequest::Get(server.Url("/"), 5);
   request.SetRequestHeader("Authorization", "Bearer t");
@@ -114,7 +114,7 @@ TEST_F(WebRequestHandlerTest, EverySendCarriesTheNoCacheHeadersAndTheCallersOwn)
   }
 }
 
-TEST_F(WebRequestHandlerTest, AnswersFrom200To226AreSuccesses) {
+TEST_F(WebRequestHandlerThreads, AnswersFrom200To226AreSuccesses) {
   const std::string body("{\"a\":1}\xff", 8);
   const struct {
     const char* method;
@@ -151,7 +151,7 @@ TEST_F(WebRequestHandlerTest, AnswersFrom200To226AreSuccesses) {
   }
 }
 
-TEST_F(WebRequestHandlerTest, ARefusedConnectionRaisesNetworkErrorAndCallsBackOnce) {
+TEST_F(WebRequestHandlerThreads, ARefusedConnectionRaisesNetworkErrorAndCallsBackOnce) {
   const std::string url = "http://127.0.0.1:" + std::to_string(test_support::UnusedLoopbackPort()) + "/";
   // No answer came, so every method but an unknown one is tried three times: the reply comes
   // after two retry delays (and the frame each failed attempt took).
@@ -185,7 +185,7 @@ TEST_F(WebRequestHandlerTest, ARefusedConnectionRaisesNetworkErrorAndCallsBackOn
   }
 }
 
-TEST_F(WebRequestHandlerTest, AStoppedRoutineNeitherResendsNorReplies) {
+TEST_F(WebRequestHandlerThreads, AStoppedRoutineNeitherResendsNorReplies) {
   server.Answer(404, "x");
   Start(WebRequest::Get(server.Url("/"), 5));
   Run(1);
@@ -200,7 +200,7 @@ TEST_F(WebRequestHandlerTest, AStoppedRoutineNeitherResendsNorReplies) {
 }  // namespace
 
 // The request layer's own entry raises the two errors on the application's bus.
-TEST_F(WebRequestHandlerTest, TheRequestLayerRaisesItsErrorsOnTheApplicationBus) {
+TEST_F(WebRequestHandlerThreads, TheRequestLayerRaisesItsErrorsOnTheApplicationBus) {
   Pelleron::testing::BusRecorder bus(Pelleron::AppEvent::NetworkError, Pelleron::AppEvent::InternalServerError);
   server.Answer(404, "gone");
   int calls = 0;

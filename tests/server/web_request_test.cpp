@@ -20,13 +20,13 @@ void SendAndWait(WebRequest& request) {
   ASSERT_TRUE(request.isDone());
 }
 
-class WebRequestTest : public ::testing::Test {
+class WebRequestThreads : public ::testing::Test {
  protected:
   void TearDown() override { EXPECT_TRUE(HttpRequest::WaitForTransfers(10)); }
   test_support::LocalHttpServer server;
 };
 
-TEST_F(WebRequestTest, ResetRebuildsTheSameRequestWithItsBodyAndHeaders) {
+TEST_F(WebRequestThreads, ResetRebuildsTheSameRequestWithItsBodyAndHeaders) {
   // The POST body is no valid UTF-8: a rebuilt request must still send the very same bytes.
   const std::string bytes("x\xff\xfe\0y", 5);
   const struct {
@@ -75,7 +75,7 @@ TEST_F(WebRequestTest, ResetRebuildsTheSameRequestWithItsBodyAndHeaders) {
   }
 }
 
-TEST_F(WebRequestTest, ResetKeepsTheTimeout) {
+TEST_F(WebRequestThreads, ResetKeepsTheTimeout) {
   WebRequest request = WebRequest::Get(server.Url("/"), 1);
   SendAndWait(request);
   ASSERT_TRUE(request.Reset());
@@ -98,7 +98,7 @@ TEST_F(WebRequestTest, ResetKeepsTheTimeout) {
   EXPECT_EQ(request.error(), "Request timeout");
 }
 
-TEST_F(WebRequestTest, OtherMethodsAreNotRebuilt) {
+TEST_F(WebRequestThreads, OtherMethodsAreNotRebuilt) {
   server.Answer(404, "gone");
   WebRequest request(std::make_unique<HttpRequest>("DELETE", server.Url("/x")));
   SendAndWait(request);
@@ -110,7 +110,7 @@ TEST_F(WebRequestTest, OtherMethodsAreNotRebuilt) {
   EXPECT_TRUE(request.hasError());
 }
 
-TEST_F(WebRequestTest, HasErrorOnlyForAFinishedFailure) {
+TEST_F(WebRequestThreads, HasErrorOnlyForAFinishedFailure) {
   server.Answer(500, "boom");
   WebRequest request = WebRequest::Get(server.Url("/"), 5);
   EXPECT_FALSE(request.hasError());  // in progress
