@@ -80,6 +80,15 @@ struct Rect {
   constexpr bool operator==(const Rect& o) const = default;
 };
 
+// An axis-aligned box in world units.
+struct Bounds {
+  Vector3 center;
+  Vector3 size;
+  constexpr Vector3 extents() const { return size * 0.5f; }
+  constexpr Vector3 min() const { return center - extents(); }
+  constexpr Vector3 max() const { return center + extents(); }
+};
+
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
