@@ -54,6 +54,29 @@ class StateMachine {
   virtual void Push(T* state) { ChangeTo(state, true); }
   virtual void Push(const std::string& key) { Change(key, true); }
 
+  // The named state takes the current one's place without the current one's exit; Restore
+  // brings the suspended state back without its entry. A second suspend keeps the first suspended
+  // state (a double pause cannot lose it); a switch or push while suspended drops it.
+  virtual void Suspend(const std::string& key) {
+    T* next = GetState(key);
+    if (!next) return NotFound(key, false);
+    if (m_Suspended) {
+      if (next == m_State) return;
+      if (m_State) m_State->OnExit();
+    } else {
+      m_Suspended = m_State;
+    }
+    m_State = next;
+    m_State->OnEnter();
+  }
+  virtual void Restore() {
+    if (!m_Suspended) return;
+    if (m_State) m_State->OnExit();
+    m_State = m_Suspended;
+    m_Suspended = nullptr;
+  }
+  T* SuspendedState() const { return m_Suspended; }
+
   // The machine owns its states. Throws std::invalid_argument for a name or state given twice.
   template <class S>
   S* Register(const std::string& name, std::unique_ptr<S> state) {
@@ -84,6 +107,7 @@ class StateMachine {
   void Change(const std::string& key, bool push) {
     T* next = GetState(key);
     if (!next) return NotFound(key, push);
+    m_Suspended = nullptr;
     if (m_State) {
       m_State->OnExit();
       if (push) m_State->OnPopExit();
@@ -96,11 +120,10 @@ class StateMachine {
     engine::Log::Error("StateMachine could not find " + text + (push ? " - to push" : " - to switch"));
   }
 
-  // Derived machines may replace m_State directly, without hooks (a suspended state that is later
-  // restored as it was).
   std::map<std::string, std::unique_ptr<T>> States;
   std::map<const T*, std::string> m_ConvertFromType;
   T* m_State = nullptr;
+  T* m_Suspended = nullptr;
 };
 
 }  // namespace Pelleron::Core

@@ -73,10 +73,10 @@ std::shared_ptr<AssetBundle> AssetBundle::FromContents(BundleContents contents) 
   }
   const BundleDescription& d = contents.description;
   for (const SpriteInfo& s : d.sprites)
-    add(std::make_unique<Sprite>(s.name, s.width, s.height), s.name, s.name + ".sprite");
+    add(std::make_unique<Sprite>(s.name, s.width, s.height, s.pixelsPerUnit), s.name, s.name + ".sprite");
   for (const AtlasInfo& a : d.atlases) {
     auto atlas = std::make_unique<SpriteAtlas>();
-    for (const SpriteInfo& s : a.sprites) atlas->m_sprites.push_back(std::make_unique<Sprite>(s.name, s.width, s.height));
+    for (const SpriteInfo& s : a.sprites) atlas->m_sprites.push_back(std::make_unique<Sprite>(s.name, s.width, s.height, s.pixelsPerUnit));
     add(std::move(atlas), a.name, a.name + ".spriteatlas");
   }
   std::map<std::string, Material*> materials;

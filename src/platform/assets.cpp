@@ -40,6 +40,20 @@ Vector2 Material::GetTextureOffset(const std::string& p) const {
   return it == m_offsets.end() ? Vector2{} : it->second;
 }
 
-SceneObject* Template::Instantiate(SceneObject* parent) const { return Templates::Instantiate(name(), parent); }
+Template::Template() = default;
+Template::~Template() = default;
+
+SceneObject* Template::gameObject() const {
+  if (!m_built) {
+    m_built = true;
+    m_holder = Templates::BuildPrototype(name());
+  }
+  return m_holder && m_holder->childCount() > 0 ? m_holder->GetChild(0) : nullptr;
+}
+
+SceneObject* Template::Instantiate(SceneObject* parent) const {
+  SceneObject* prototype = gameObject();
+  return prototype ? Engine::Instantiate(*prototype, parent) : nullptr;
+}
 
 }  // namespace engine

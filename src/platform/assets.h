@@ -45,15 +45,22 @@ class SpriteAtlas;
 class Sprite : public Asset {
  public:
   Sprite() = default;
-  Sprite(const std::string& name, float width, float height) : m_width(width), m_height(height) { m_name = name; }
+  Sprite(const std::string& name, float width, float height, float pixelsPerUnit = 100)
+      : m_width(width), m_height(height), m_pixelsPerUnit(pixelsPerUnit) {
+    m_name = name;
+  }
   AssetKind kind() const override { return AssetKind::Sprite; }
   // Size in pixels.
   Rect rect() const { return {0, 0, m_width, m_height}; }
   Vector2 size() const { return {m_width, m_height}; }
+  float pixelsPerUnit() const { return m_pixelsPerUnit; }
+  // The sprite's box in world units around its centre, before any scale.
+  Bounds bounds() const { return {{}, {m_width / m_pixelsPerUnit, m_height / m_pixelsPerUnit, 0}}; }
 
  private:
   float m_width = 0;
   float m_height = 0;
+  float m_pixelsPerUnit = 100;
 };
 
 // Sprites by name. GetSprite hands out a copy named "<name>(Clone)", as the engine's atlases do;
@@ -123,12 +130,23 @@ class AudioClip : public Asset {
   float m_length = 0;
 };
 
-// An object template: its name is bound to a builder registered in code.
+// An object template: its name is bound to a builder registered in code. The builder runs once,
+// on first use, into the template's own tree: inactive, in no scene, readable and changeable;
+// every instance copies the tree as it is then.
 class Template : public Asset {
  public:
+  Template();
+  ~Template() override;
   AssetKind kind() const override { return AssetKind::Template; }
-  // A fresh tree "<name>(Clone)" under the parent; none (and an error line) without a builder.
+  // The template's tree (its parent is a holder that is never active); none (and an error
+  // line) without a builder.
+  SceneObject* gameObject() const;
+  // A copy of the tree named "<name>(Clone)" under the parent; none without a builder.
   SceneObject* Instantiate(SceneObject* parent = nullptr) const;
+
+ private:
+  mutable std::unique_ptr<SceneObject> m_holder;
+  mutable bool m_built = false;
 };
 
 }  // namespace engine

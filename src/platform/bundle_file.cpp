@@ -81,9 +81,14 @@ bool ForEachNamed(const json& value, const std::string& what, std::string* error
 bool ReadSprite(const std::string& name, const json& body, const std::string& where, SpriteInfo* out,
                 std::string* error) {
   out->name = name;
-  return OnlyMembers(body, {"width", "height"}, where, error) &&
-         ReadNumber(body, "width", true, &out->width, where, error) &&
-         ReadNumber(body, "height", true, &out->height, where, error);
+  if (!OnlyMembers(body, {"width", "height", "pixelsPerUnit"}, where, error) ||
+      !ReadNumber(body, "width", true, &out->width, where, error) ||
+      !ReadNumber(body, "height", true, &out->height, where, error) ||
+      !ReadNumber(body, "pixelsPerUnit", false, &out->pixelsPerUnit, where, error))
+    return false;
+  // Sizes in world units divide by it.
+  if (!(out->pixelsPerUnit > 0)) return Fail(error, where + ": \"pixelsPerUnit\" must be above 0");
+  return true;
 }
 
 template <size_t N>
@@ -263,7 +268,11 @@ json BundleDescription::ToJson() const {
   auto names = [&](const char* key, const std::vector<std::string>& list) {
     if (!list.empty()) out[key] = list;
   };
-  auto sprite = [](const SpriteInfo& s) { return json{{"width", s.width}, {"height", s.height}}; };
+  auto sprite = [](const SpriteInfo& s) {
+    json body{{"width", s.width}, {"height", s.height}};
+    if (s.pixelsPerUnit != SpriteInfo::kDefaultPixelsPerUnit) body["pixelsPerUnit"] = s.pixelsPerUnit;
+    return body;
+  };
   names("dependencies", dependencies);
   names("scenes", scenes);
   names("templates", templates);

@@ -14,7 +14,7 @@
 //     "dependencies": ["shared"],
 //     "scenes": ["frontend_scene"],                  // names bound to scene builders
 //     "templates": ["pf_simple_wave"],               // names bound to template builders
-//     "sprites": {"logo": {"width": 512, "height": 256}},
+//     "sprites": {"logo": {"width": 512, "height": 256, "pixelsPerUnit": 100}},
 //     "atlases": {"ui_atlas": {"sprites": {"icon": {"width": 64, "height": 64}}}},
 //     "fonts": {"Title SDF": {"type": "sdf", "material": "Title SDF Regular"},
 //               "Body": {"type": "legacy"}},
@@ -36,9 +36,11 @@
 namespace engine {
 
 struct SpriteInfo {
+  static constexpr float kDefaultPixelsPerUnit = 100;
   std::string name;
   float width = 0;
   float height = 0;
+  float pixelsPerUnit = kDefaultPixelsPerUnit;  // optional; a value above 0
 };
 
 struct AtlasInfo {

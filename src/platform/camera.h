@@ -16,7 +16,7 @@ class Camera : public ComponentBase<Camera> {
   float depth = 0;
   int cullingMask = ~0;
   Color backgroundColor = Color::black();
-  RenderTexture* targetTexture = nullptr;
+  Ref<RenderTexture> targetTexture;  // none: the screen
 
   // The aspect follows the screen unless one was set.
   float aspect() const;

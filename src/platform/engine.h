@@ -44,6 +44,7 @@ enum class ResetStep {
   Animation,        // animators and skeletons; bad names already warned about
   Input,            // touches and keys of the frame
   UserInterface,    // fingers held on controls, the selected object, the enabled controls
+  Physics2D,        // the world, its settings and the contacts waiting for dispatch
   AdsSdk,           // stops the advertising threads before anything they report to goes
   AnalyticsSdk,
   OnlineServices,
@@ -78,12 +79,13 @@ class Engine {
   // A copy of an existing tree, components cloned, named "<name>(Clone)".
   static SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
 
-  // Every live component of type T in creation order (active ones only unless asked).
+  // Every live component of type T in creation order (active ones only unless asked; never those
+  // of a template's own tree, which is in no scene).
   template <class T>
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (SceneComponent* c : AllComponents())
-      if (c && !c->IsDestroyPending() && (includeInactive || c->isActiveAndEnabled()))
+      if (c && !c->IsDestroyPending() && (includeInactive ? c->gameObject()->scene() != nullptr : c->isActiveAndEnabled()))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }

@@ -105,6 +105,8 @@ class EngineInternal {
   static void DestroyObjectNow(SceneObject* o);
   static void DestroyComponentNow(SceneComponent* c);
   static void EndBuildActivation();
+  // templates.cpp: a root object owned by its caller, in no scene (a template's holder).
+  static std::unique_ptr<SceneObject> NewObjectInNoScene(const std::string& name);
 
   // routine.cpp
   static void StopRoutinesOf(SceneComponent* host);

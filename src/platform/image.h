@@ -1,6 +1,7 @@
 #pragma once
-// The user-interface image and the world sprite renderer.
+// The user-interface image (the world sprite renderer is in renderer.h).
 #include "platform/graphic.h"
+#include "platform/renderer.h"
 
 namespace engine {
 
@@ -58,15 +59,5 @@ class RawImage : public Graphic {
   Rect m_uvRect{0, 0, 1, 1};
 };
 
-class SpriteRenderer : public ComponentBase<SpriteRenderer> {
- public:
-  Sprite* sprite() const { return m_sprite.get(); }
-  void SetSprite(Sprite* sprite) { m_sprite = sprite; }
-  Color color = Color::white();
-  int sortingOrder = 0;
-
- private:
-  Ref<Sprite> m_sprite;
-};
 
 }  // namespace engine

@@ -39,15 +39,55 @@ class Object {
   bool m_destroyPending = false;
 };
 
+// While a tree is copied (Engine::Instantiate), every handle copied along with its components is
+// noted; at the end those naming an object of the source tree are pointed at its copy.
+class RefRemap {
+ public:
+  using Retarget = void (*)(void* ref, const RefRemap& remap);
+  RefRemap();
+  ~RefRemap();
+  RefRemap(const RefRemap&) = delete;
+  RefRemap& operator=(const RefRemap&) = delete;
+
+  // The copy of the object whose life this is, or none.
+  void Map(const Object& from, Object& to);
+  Object* Find(const ObjectLife* from) const;
+  // Points every noted handle that names a source object at its copy.
+  void Apply();
+
+  static RefRemap* active() { return s_active; }
+  void Note(void* ref, Retarget retarget);
+  void Forget(void* ref);
+
+ private:
+  struct Impl;
+  Impl* m_impl;
+  RefRemap* m_previous;
+  static thread_local RefRemap* s_active;
+};
+
 // A weak handle: reads as none once the object is destroyed.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT
-  Ref(T* ptr) : m_ptr(ptr), m_life(ptr ? ptr->life() : nullptr) {}  // NOLINT
+  Ref(T* ptr) : m_ptr(ptr), m_life(ptr ? ptr->life() : nullptr), m_cast(&CastTo) {}  // NOLINT
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) : m_ptr(other.get()), m_life(m_ptr ? m_ptr->life() : nullptr) {}  // NOLINT
+  Ref(const Ref<U>& other) : m_ptr(other.get()), m_life(m_ptr ? m_ptr->life() : nullptr), m_cast(&CastTo) {  // NOLINT
+    NoteCopy();
+  }
+  Ref(const Ref& other) : m_ptr(other.m_ptr), m_life(other.m_life), m_cast(other.m_cast) { NoteCopy(); }
+  Ref& operator=(const Ref& other) {
+    m_ptr = other.m_ptr;
+    m_life = other.m_life;
+    m_cast = other.m_cast;
+    NoteCopy();
+    return *this;
+  }
+  ~Ref() {
+    if (RefRemap* remap = RefRemap::active()) remap->Forget(this);
+  }
 
   T* get() const { return (m_life && m_life->alive) ? m_ptr : nullptr; }
   T* operator->() const { return get(); }
@@ -61,8 +101,26 @@ class Ref {
   }
 
  private:
+  // Made where T is complete (every handle to an object starts from a T*), so a copy made where
+  // T is only declared can still be pointed at a copied object.
+  static T* CastTo(Object* o) { return dynamic_cast<T*>(o); }
+  static void Retarget(void* self, const RefRemap& remap) {
+    auto* ref = static_cast<Ref*>(self);
+    if (!ref->m_life || !ref->m_cast) return;
+    Object* to = remap.Find(ref->m_life.get());
+    if (!to) return;
+    if (T* t = ref->m_cast(to)) {
+      ref->m_ptr = t;
+      ref->m_life = to->life();
+    }
+  }
+  void NoteCopy() {
+    if (RefRemap* remap = RefRemap::active()) remap->Note(this, &Retarget);
+  }
+
   T* m_ptr = nullptr;
   std::shared_ptr<ObjectLife> m_life;
+  T* (*m_cast)(Object*) = nullptr;
 };
 
 // Null-safe liveness check for raw pointers the engine handed out.

@@ -60,7 +60,7 @@ PhysicsWorld& PhysicsWorld::Get() {
     Engine::AddSystem(FrameStep::Physics, "physics2d", [w] {
       if (w->autoSimulation && w->mode == SimulationMode2D::FixedUpdate) w->Step(Time::fixedDeltaTime());
     });
-    Engine::AddResetHook([w] { w->Reset(); });
+    Engine::AddResetHook(ResetStep::Physics2D, [w] { w->Reset(); });
     return w;
   }();
   return *world;

@@ -23,11 +23,33 @@ SceneObject* Templates::Instantiate(const std::string& name, SceneObject* parent
   return root;
 }
 
+std::unique_ptr<SceneObject> Templates::BuildPrototype(const std::string& name) {
+  auto it = S().templateBuilders.find(name);
+  if (it == S().templateBuilders.end()) {
+    Log::Error("Template '" + name + "' is not registered");
+    return nullptr;
+  }
+  std::unique_ptr<SceneObject> holder = EngineInternal::NewObjectInNoScene(name + " (template)");
+  holder->SetActive(false);
+  Engine::BeginBuild();
+  SceneObject* root = SceneObject::Create(name, holder.get());
+  Guarded("Template builder", name, [&] { it->second(*root); });
+  Engine::EndBuild();  // nothing wakes: the holder is never active
+  return holder;
+}
+
+std::unique_ptr<SceneObject> EngineInternal::NewObjectInNoScene(const std::string& name) {
+  std::unique_ptr<SceneObject> owned(new SceneObject());
+  owned->m_name = name;
+  return owned;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Copies of existing trees
 
 namespace {
-void CloneInto(const SceneObject& from, SceneObject* to) {
+void CloneInto(const SceneObject& from, SceneObject* to, RefRemap& remap) {
+  remap.Map(from, *to);
   to->SetTag(from.tag());
   to->SetLayerValue(from.layer());
   to->transform().SetLocalScale(from.transform().localScale());
@@ -38,12 +60,12 @@ void CloneInto(const SceneObject& from, SceneObject* to) {
   to->transform().SetAnchoredPosition3D(from.transform().anchoredPosition3D());
   for (const auto& c : from.components()) {
     if (c->IsDestroyPending()) continue;
-    if (auto copy = c->Clone()) to->AddComponentInstance(std::move(copy));
+    if (auto copy = c->Clone()) remap.Map(*c, *to->AddComponentInstance(std::move(copy)));
   }
   for (SceneObject* child : from.children()) {
     if (child->IsDestroyPending()) continue;
     SceneObject* copy = SceneObject::Create(child->name(), to);
-    CloneInto(*child, copy);
+    CloneInto(*child, copy, remap);
   }
   if (!from.activeSelf()) to->SetActive(false);
 }
@@ -52,7 +74,12 @@ void CloneInto(const SceneObject& from, SceneObject* to) {
 SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
   BeginBuild();
   SceneObject* root = SceneObject::Create(original.name() + "(Clone)", parent);
-  CloneInto(original, root);
+  {
+    // Handles inside the copied tree name the copy's own objects before anything wakes.
+    RefRemap remap;
+    CloneInto(original, root, remap);
+    remap.Apply();
+  }
   EndBuild();
   return root;
 }

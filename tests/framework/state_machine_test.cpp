@@ -104,4 +104,50 @@ TEST_F(StateMachineTest, ANameOrAStateRegisteredTwiceThrows) {
   EXPECT_EQ(machine().GetState("Idle"), idle);
 }
 
+// Each step is an operation on a machine in state "Wave" with "Idle" standing for the pause state;
+// the trace and the current and suspended states after the last step are checked.
+TEST_F(StateMachineTest, SuspendAndRestoreKeepTheSuspendedStateAsItWas) {
+  struct Step {
+    const char* op;  // "suspend", "restore", "push", "switch"
+    const char* state;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> trace;
+    const char* current;
+    const char* suspended;
+  };
+  const std::vector<Case> cases = {
+      {"suspend: no exit of the suspended state", {{"suspend", "Idle"}}, {"A.OnEnter"}, "Idle", "Wave"},
+      {"restore: no entry of the suspended state", {{"suspend", "Idle"}, {"restore", ""}},
+       {"A.OnEnter", "A.OnExit"}, "Wave", ""},
+      {"a second suspend keeps the first", {{"suspend", "Idle"}, {"suspend", "Idle"}, {"restore", ""}},
+       {"A.OnEnter", "A.OnExit"}, "Wave", ""},
+      {"a push while suspended drops it", {{"suspend", "Idle"}, {"push", "Wave"}, {"restore", ""}},
+       {"A.OnEnter", "A.OnExit", "A.OnPopExit", "B.OnPopEnter", "B.OnEnter"}, "Wave", ""},
+      {"a switch while suspended drops it", {{"suspend", "Idle"}, {"switch", "Idle"}, {"restore", ""}},
+       {"A.OnEnter", "A.OnExit", "A.OnEnter"}, "Idle", ""},
+      {"restore without a suspend does nothing", {{"restore", ""}}, {}, "Wave", ""},
+      {"an unknown name suspends nothing", {{"suspend", "Boss"}, {"restore", ""}}, {}, "Wave", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine().Switch("Wave");
+    machine().Restore();
+    trace.clear();
+    engine::LogCapture log;
+    for (const Step& step : c.steps) {
+      std::string op = step.op;
+      if (op == "suspend") machine().Suspend(step.state);
+      else if (op == "restore") machine().Restore();
+      else if (op == "push") machine().Push(step.state);
+      else machine().Switch(step.state);
+    }
+    EXPECT_EQ(trace, c.trace);
+    EXPECT_EQ(machine().CurrentState(), machine().GetState(c.current));
+    EXPECT_EQ(machine().SuspendedState(), machine().GetState(c.suspended));
+  }
+}
+
 }  // namespace StateTests
