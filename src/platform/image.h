@@ -59,5 +59,4 @@ class RawImage : public Graphic {
   Rect m_uvRect{0, 0, 1, 1};
 };
 
-
 }  // namespace engine
