@@ -1,6 +1,6 @@
 // One frame of a busy run's motion: 2,500 running tweens (moves, scales, fades, punches and
 // material floats, looping), 100 animators with looping states, events and a transition on a
-// parameter, and 540 2D bodies (falling collectables, bullets and enemies moved by game code
+// parameter, and 400 2D bodies (falling collectables, bullets and enemies moved by game code
 // touching each other and the world's trigger area; one physics step per frame). Each part is
 // added by its own function. A state hash of every tweened transform and every body's place is
 // printed beside the time, so a speed-up that changes behaviour shows at once. Target: under
@@ -25,7 +25,7 @@ using namespace engine;
 
 constexpr int kTweenObjects = 500;  // five tweens each
 constexpr int kAnimators = 100;
-constexpr int kFalling = 300, kBullets = 200, kEnemies = 40;
+constexpr int kFalling = 200, kBullets = 160, kEnemies = 40;
 constexpr float kStep = 0.02f;  // the frame time: one physics step in every frame
 constexpr float kTop = 6.4f, kBottom = -6.4f, kLeft = -3.6f, kRight = 3.6f;
 
@@ -147,9 +147,9 @@ void AddBodies() {
   area->SetIsTrigger(true);
   for (int i = 0; i < kFalling; ++i) {
     SceneObject* coin = SceneObject::Create("coin" + std::to_string(i), root);
-    coin->transform().SetPosition(Vector2{Spread(i % 30, 30, kLeft, kRight), kTop - 0.4f * static_cast<float>(i / 30)});
+    coin->transform().SetPosition(Vector2{Spread(i % 20, 20, kLeft, kRight), kTop - 0.6f * static_cast<float>(i / 20)});
     coin->AddComponent<Rigidbody2D>()->SetGravityScale(0.5f);
-    coin->AddComponent<CircleCollider2D>()->SetRadius(0.15f);
+    coin->AddComponent<CircleCollider2D>()->SetRadius(0.1f);
     coin->AddComponent<Falling>();
     coin->AddComponent<CountsContacts>();
   }

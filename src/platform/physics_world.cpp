@@ -71,6 +71,9 @@ b2World& PhysicsWorld::World() {
     m_world = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
     m_world->SetContactListener(this);
     m_world->SetContactFilter(this);
+    // Bodies collide at the end of each step only (discrete, the usual default of 2D games): the
+    // time-of-impact pass costs a walk over every contact per step.
+    m_world->SetContinuousPhysics(false);
   }
   m_world->SetGravity(b2Vec2(gravity.x, gravity.y));
   return *m_world;
@@ -156,7 +159,6 @@ void PhysicsWorld::SyncBody(Rigidbody2D* b) {
   def.position.Set(p.x, p.y);
   def.angle = angle * kDegToRad;
   def.gravityScale = codeMoved ? 0.0f : b->m_gravityScale;
-  def.allowSleep = !codeMoved;
   if (!codeMoved) {
     def.linearVelocity.Set(b->m_velocity.x, b->m_velocity.y);
     def.angularVelocity = b->m_angularVelocity * kDegToRad;
@@ -301,10 +303,14 @@ void PhysicsWorld::PlaceBody(Rigidbody2D* b, float seconds) {
       }
     }
     if (!Finite(p) || !std::isfinite(angle)) return;
-    body->SetTransform(b2Vec2(p.x, p.y), angle * kDegToRad);
+    // A body left where it is keeps its proxies: the broad phase has nothing to find again.
+    b2Vec2 at = body->GetPosition();
+    if (at.x != p.x || at.y != p.y || body->GetAngle() != angle * kDegToRad) {
+      body->SetTransform(b2Vec2(p.x, p.y), angle * kDegToRad);
+      body->SetAwake(true);
+    }
     body->SetLinearVelocity(b2Vec2(0, 0));
     body->SetAngularVelocity(0);
-    body->SetAwake(true);
     return;
   }
   if (b->m_bodyKind == RigidbodyType2D::Dynamic && seconds > 0 && b->m_hasMoveTarget) {
@@ -408,10 +414,12 @@ void PhysicsWorld::SetLayersTouch(int a, int b, bool touch) {
     m_layerTouch[a] &= ~(1u << b);
     m_layerTouch[b] &= ~(1u << a);
   }
-  // Existing pairs are filtered again at the next step.
+  // Every pair is filtered again, and pairs the matrix now lets through are found at once, so
+  // the next step already reports them.
   if (!m_world) return;
   for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext())
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+  const_cast<b2ContactManager&>(m_world->GetContactManager()).FindNewContacts();
 }
 
 void PhysicsWorld::Dispatch() {
