@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,8 @@ TEST_F(EventSystemTest, AnObjectPendingDestroyIsNotHit) {
 
 TEST_F(EventSystemTest, TouchesOffTheScreenDoNothing) {
   Clickable("wide", screen, {-100, -100, 920, 300});
-  for (Vector2 at : {Vector2{-1, 50}, Vector2{720, 50}, Vector2{50, -1}, Vector2{50, 1280}}) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (Vector2 at : {Vector2{-1, 50}, Vector2{720, 50}, Vector2{50, -1}, Vector2{50, 1280}, Vector2{nan, 50}}) {
     SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
     Tap(at);
     EXPECT_EQ(EventSystem::RaycastTop(at), nullptr);
