@@ -1,17 +1,21 @@
 // The canvas update of a 2,000-object user-interface tree with every graphic dirty, run as whole
-// engine frames (the update is in the drawing step). BuildUiTree is the fixture: benchmarks of
-// touches over the same tree add their input before each frame.
+// engine frames (the update is in the drawing step), alone and with 100 taps a frame routed
+// through the event system to buttons on the tree's image rows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/canvas.h"
 #include "platform/canvas_group.h"
 #include "platform/engine.h"
+#include "platform/event_system.h"
 #include "platform/image.h"
+#include "platform/input.h"
 #include "platform/layout_group.h"
 #include "platform/text.h"
+#include "platform/ui_control.h"
 #include "platform/ui_effects.h"
 
 namespace {
@@ -99,5 +103,53 @@ void BM_CanvasUpdateAllDirty(benchmark::State& state) {
   engine::Engine::Reset();
 }
 BENCHMARK(BM_CanvasUpdateAllDirty)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The same frames with a button on every image row and taps in each frame (the second argument:
+// 0 shows what the buttons alone cost): every frame that many fingers lift over the buttons they
+// went down on the frame before, and as many others go down, so each frame routes that many taps.
+void BM_CanvasUpdateWithRoutedTaps(benchmark::State& state) {
+  const size_t kTaps = static_cast<size_t>(state.range(1));
+  engine::Engine::Reset();
+  UiTree tree = BuildUiTree(static_cast<int>(state.range(0)));
+  long clicks = 0;
+  for (engine::Graphic* g : tree.graphics)
+    if (dynamic_cast<engine::Image*>(g)) g->gameObject()->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+  engine::Engine::Frame();
+  // The centres of the first buttons that a touch reaches, so every tap is a click.
+  std::vector<engine::Vector2> points;
+  for (engine::Button* b : engine::Engine::FindObjectsOfType<engine::Button>()) {
+    const engine::Vector2 centre = engine::EventSystem::ScreenRect(b->transform()).center();
+    if (!engine::EventSystem::IsOnScreen(centre)) continue;
+    engine::Graphic* top = engine::EventSystem::RaycastTop(centre);
+    if (top && top->gameObject() == b->gameObject()) points.push_back(centre);
+    if (points.size() >= kTaps) break;
+  }
+  // Fewer buttons in reach than taps: fingers share them.
+  for (size_t i = 0; !points.empty() && points.size() < kTaps; ++i) points.push_back(points[i]);
+  points.resize(std::min(points.size(), kTaps));
+  auto touch = [](int finger, engine::TouchPhase phase, engine::Vector2 at) {
+    engine::Touch t;
+    t.fingerId = finger;
+    t.phase = phase;
+    t.position = at;
+    engine::Input::InjectTouch(t);
+  };
+  int frame = 0;
+  for (auto _ : state) {
+    const int down = (frame % 2) * static_cast<int>(kTaps), up = static_cast<int>(kTaps) - down;
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (frame > 0) touch(up + static_cast<int>(i), engine::TouchPhase::Ended, points[i]);
+      touch(down + static_cast<int>(i), engine::TouchPhase::Began, points[i]);
+    }
+    ++frame;
+    for (engine::Graphic* g : tree.graphics) g->SetAllDirty();
+    engine::Engine::Frame();
+  }
+  state.counters["taps_per_frame"] = static_cast<double>(points.size());
+  state.counters["clicks"] = static_cast<double>(clicks);
+  state.counters["mesh_hash"] = MeshHash(tree);
+  engine::Engine::Reset();
+}
+BENCHMARK(BM_CanvasUpdateWithRoutedTaps)->Args({2000, 0})->Args({2000, 100})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

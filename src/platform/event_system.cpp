@@ -47,25 +47,28 @@ const Camera* CameraOf(const Transform& transform) {
   return canvas ? canvas->screenCamera() : nullptr;
 }
 
-// One graphic a touch may hit, with its corners on the screen.
+// One graphic a touch may hit. Its corners on the screen are measured the first time a touch
+// reaches it in the list: a tap on the top screen measures only what lies above it.
 struct Target {
   Ref<Graphic> graphic;
-  std::array<Vector2, 4> corners;
-  Rect bounds;  // of the corners, for a quick miss
-};
+  const Camera* camera = nullptr;
+  mutable bool measured = false;
+  mutable std::array<Vector2, 4> corners{};
+  mutable Rect bounds;  // of the corners, for a quick miss
 
-Target MakeTarget(Graphic* g, const Camera* camera) {
-  Target t{g, RectTransformUtility::GetScreenCorners(g->transform(), camera), {}};
-  float x0 = t.corners[0].x, x1 = x0, y0 = t.corners[0].y, y1 = y0;
-  for (const Vector2& c : t.corners) {
-    x0 = std::min(x0, c.x);
-    x1 = std::max(x1, c.x);
-    y0 = std::min(y0, c.y);
-    y1 = std::max(y1, c.y);
+  void Measure() const {
+    measured = true;
+    corners = RectTransformUtility::GetScreenCorners(graphic->transform(), camera);
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vector2& c : corners) {
+      x0 = std::min(x0, c.x);
+      x1 = std::max(x1, c.x);
+      y0 = std::min(y0, c.y);
+      y1 = std::max(y1, c.y);
+    }
+    bounds = {x0, y0, x1 - x0, y1 - y0};
   }
-  t.bounds = {x0, y0, x1 - x0, y1 - y0};
-  return t;
-}
+};
 
 // What a component is to the raycast walk, found once per component type (a dynamic cast is
 // dear next to the walk itself).
@@ -98,10 +101,38 @@ struct Layer {
   std::vector<Target> targets;
 };
 
+// The layers of one raycast list, bottom first. Made again for every frame with touches, into
+// the same storage.
+class TargetList {
+ public:
+  Layer* NewLayer(const Canvas* canvas) {
+    if (m_used == m_layers.size()) m_layers.push_back(std::make_unique<Layer>());
+    Layer* layer = m_layers[m_used++].get();
+    layer->canvas = canvas;
+    layer->camera = canvas->screenCamera();
+    layer->targets.clear();
+    return layer;
+  }
+  void Clear() { m_used = 0; }
+  // By the order Canvas::InDrawingOrder gives: sorting order, then creation.
+  void Sort() {
+    std::stable_sort(m_layers.begin(), m_layers.begin() + static_cast<std::ptrdiff_t>(m_used), [](const auto& a, const auto& b) {
+      if (a->canvas->sortingOrder != b->canvas->sortingOrder) return a->canvas->sortingOrder < b->canvas->sortingOrder;
+      return a->canvas->creationIndex() < b->canvas->creationIndex();
+    });
+  }
+  size_t size() const { return m_used; }
+  const Layer& operator[](size_t i) const { return *m_layers[i]; }
+
+ private:
+  std::vector<std::unique_ptr<Layer>> m_layers;
+  size_t m_used = 0;
+};
+
 // Walks a tree in drawing order (parents, then children in sibling order), taking the groups'
 // raycast blocking and the pending destroys down; each graphic goes to the layer of its sorting
 // canvas, and graphics outside any canvas are not drawn nor hit.
-void CollectTargets(SceneObject* object, Layer* layer, Inherited in, std::vector<std::unique_ptr<Layer>>& layers) {
+void CollectTargets(SceneObject* object, Layer* layer, Inherited in, TargetList& layers) {
   if (!object->activeSelf()) return;
   in.pendingDestroy = in.pendingDestroy || object->IsDestroyPending();
   for (const auto& c : object->components()) {
@@ -112,10 +143,7 @@ void CollectTargets(SceneObject* object, Layer* layer, Inherited in, std::vector
     } else if (kind.canvas) {
       auto* canvas = static_cast<Canvas*>(c.get());
       if (canvas->enabled() && canvas->sortingCanvas() == canvas) {
-        layers.push_back(std::make_unique<Layer>());
-        layer = layers.back().get();
-        layer->canvas = canvas;
-        layer->camera = canvas->screenCamera();
+        layer = layers.NewLayer(canvas);
       }
     }
   }
@@ -123,27 +151,29 @@ void CollectTargets(SceneObject* object, Layer* layer, Inherited in, std::vector
     for (const auto& c : object->components()) {
       if (!KindOf(*c).graphic) continue;
       auto* g = static_cast<Graphic*>(c.get());
-      if (g->raycastTarget && g->enabled() && !g->IsDestroyPending())
-        layer->targets.push_back(MakeTarget(g, layer->camera));
+      if (!g->raycastTarget || !g->enabled() || g->IsDestroyPending()) continue;
+      Target& t = layer->targets.emplace_back();
+      t.graphic = g;
+      t.camera = layer->camera;
     }
   for (size_t i = 0; i < object->childCount(); ++i) CollectTargets(object->GetChild(i), layer, in, layers);
 }
 
-// Every graphic a touch may hit now, by layer, bottom first: the layers in the order
-// Canvas::InDrawingOrder gives (sorting order, then creation), each in its tree's drawing order.
-using Layers = std::vector<std::unique_ptr<Layer>>;
-Layers RaycastTargets() {
-  Layers layers;
+// Every graphic a touch may hit now, by layer, bottom first, each layer in its tree's drawing order.
+void RaycastTargets(TargetList& layers) {
+  layers.Clear();
   auto walk = [&layers](Scene* scene) {
     if (!scene) return;
     for (SceneObject* root : scene->GetRootGameObjects()) CollectTargets(root, nullptr, Inherited{}, layers);
   };
   walk(SceneManager::persistentScene());
   for (int i = 0; i < SceneManager::sceneCount(); ++i) walk(SceneManager::GetSceneAt(i));
-  std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) {
-    if (a->canvas->sortingOrder != b->canvas->sortingOrder) return a->canvas->sortingOrder < b->canvas->sortingOrder;
-    return a->canvas->creationIndex() < b->canvas->creationIndex();
-  });
+  layers.Sort();
+}
+
+TargetList RaycastTargets() {
+  TargetList layers;
+  RaycastTargets(layers);
   return layers;
 }
 
@@ -159,15 +189,16 @@ bool Contains(const std::array<Vector2, 4>& q, const Vector2& p) {
   return !(anyPositive && anyNegative);
 }
 
-std::vector<Graphic*> Hits(const Layers& layers, const Vector2& screen, bool topOnly) {
+std::vector<Graphic*> Hits(const TargetList& layers, const Vector2& screen, bool topOnly) {
   std::vector<Graphic*> hits;
   if (!EventSystem::IsOnScreen(screen)) return hits;
-  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
-    for (auto it = (*layer)->targets.rbegin(); it != (*layer)->targets.rend(); ++it) {
-      if (!it->bounds.Contains(screen) || !Contains(it->corners, screen)) continue;
+  for (size_t l = layers.size(); l-- > 0;)
+    for (auto it = layers[l].targets.rbegin(); it != layers[l].targets.rend(); ++it) {
       // A list made earlier in the frame: what a handler has since turned off or destroyed is skipped.
       Graphic* g = it->graphic.get();
-      if (!g || !EventSystem::IsRaycastable(*g)) continue;
+      if (!g) continue;
+      if (!it->measured) it->Measure();
+      if (!it->bounds.Contains(screen) || !Contains(it->corners, screen) || !EventSystem::IsRaycastable(*g)) continue;
       hits.push_back(g);
       if (topOnly) return hits;
     }
@@ -177,13 +208,14 @@ std::vector<Graphic*> Hits(const Layers& layers, const Vector2& screen, bool top
 // The targets of the current pointer pass, made at its first touch.
 struct PassTargets {
   bool made = false;
-  Layers targets;
-  const Layers& Get() {
+  const TargetList& Get() {
+    // Kept from pass to pass, so the lists' storage is made once.
+    static TargetList* storage = new TargetList;
     if (!made) {
-      targets = RaycastTargets();
+      RaycastTargets(*storage);
       made = true;
     }
-    return targets;
+    return *storage;
   }
 };
 PassTargets* g_pass = nullptr;
@@ -332,8 +364,9 @@ bool EventSystem::IsRaycastable(const Graphic& graphic) {
 
 std::vector<Graphic*> EventSystem::RaycastOrder() {
   std::vector<Graphic*> out;
-  for (const auto& layer : RaycastTargets())
-    for (const Target& t : layer->targets) out.push_back(t.graphic.get());
+  const TargetList layers = RaycastTargets();
+  for (size_t l = 0; l < layers.size(); ++l)
+    for (const Target& t : layers[l].targets) out.push_back(t.graphic.get());
   return out;
 }
 
