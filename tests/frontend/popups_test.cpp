@@ -270,6 +270,28 @@ TEST_F(UpgradePopupTest, EachSkillPlaysItsSoundOnSuccessAndNoneOnRefusal) {
   }
 }
 
+TEST_F(UpgradePopupTest, TheTemplatesButtonsAcceptAndDeclineAfterTheirPress) {
+  GiveGold(1000);
+  UpgradePopup* popup = Open(UpgradePopup::kWeaponKind, App::Instance()->GetWeaponUpgradeCost("angel", "weapon_angel"));
+  h.Step();
+  const std::string accept = PathOf(popup->m_OptionsGroup->Find("Accept"));
+  ASSERT_TRUE(UiDriver::Tap(accept)) << UiDriver::Dump();
+  ASSERT_TRUE(UiDriver::Tap(accept));
+  EXPECT_EQ(bus->Count(AppEvent::LoadingAnimationStart), 0u);  // not before the press has played
+  h.RunFor(0.5f);
+  EXPECT_EQ(bus->Count(AppEvent::LoadingAnimationStart), 1u);
+  h.RunFor(1.5f);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(Gold(), 900);
+
+  popup = Open(UpgradePopup::kWeaponKind, App::Instance()->GetWeaponUpgradeCost("angel", "weapon_angel"));
+  h.Step();
+  ASSERT_TRUE(UiDriver::Tap(PathOf(popup->m_OptionsGroup->Find("Decline"))));
+  h.RunFor(0.5f);
+  EXPECT_EQ(declined, 1);
+  EXPECT_EQ(closes, 2);
+}
+
 TEST_F(UpgradePopupTest, DeclineRunsItsActionOnceAndCloses) {
   UpgradePopup* popup = Open(UpgradePopup::kWeaponKind, Cost("weapon_angel", 0, 100));
   popup->OnDecline();
