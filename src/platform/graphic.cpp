@@ -29,6 +29,14 @@ void Graphic::SetAllDirty() {
 }
 
 void Graphic::Rebuild() {
+  if (gameObject()) {
+    const Rect r = transform().rect();
+    if (!(r == m_builtRect)) {
+      m_builtRect = r;
+      m_verticesDirty = true;
+    }
+  }
+  if (MeshInputsChanged()) m_verticesDirty = true;
   if (m_materialDirty) {
     m_materialDirty = false;
     UpdateMaterial();

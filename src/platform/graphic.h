@@ -55,6 +55,9 @@ class Graphic : public SceneComponent {
 
  protected:
   virtual void UpdateMaterial() {}
+  // Whether something the mesh is built from changed without marking it dirty (beyond the
+  // rectangle, which every graphic watches).
+  virtual bool MeshInputsChanged() { return false; }
   // By default one quad over the object's rectangle.
   virtual void OnPopulateMesh(Mesh& mesh);
 
@@ -64,6 +67,8 @@ class Graphic : public SceneComponent {
   bool m_materialDirty = true;
   bool m_verticesDirty = true;
   Mesh m_mesh;
+  // The rectangle the mesh was built for: a layout or a parent's resize rebuilds it.
+  Rect m_builtRect;
 };
 
 // A component beside a graphic that changes the graphic's mesh after each rebuild (shadows,

@@ -93,7 +93,10 @@ float TextGraphic::preferredHeight() const {
   return TextLayout::Measure(TextLayout::Lines(PlainCodePoints(), all, r.width, r.height), size).y;
 }
 
+bool TextGraphic::MeshInputsChanged() { return FiniteSize(requestedFontSize()) != m_builtSize; }
+
 void TextGraphic::OnPopulateMesh(Mesh& mesh) {
+  m_builtSize = FiniteSize(requestedFontSize());
   if (!gameObject()) return;
   const float size = renderedFontSize();
   const std::vector<std::u32string> lines = LinesAt(size);

@@ -43,6 +43,8 @@ class TextGraphic : public Graphic, public ILayoutElement {
 
  protected:
   virtual float requestedFontSize() const = 0;
+  // The font size is a plain field: a change of it rebuilds the mesh at the next canvas update.
+  bool MeshInputsChanged() override;
   // One quad per line that is not empty, placed by the alignment.
   void OnPopulateMesh(Mesh& mesh) override;
 
@@ -62,6 +64,7 @@ class TextGraphic : public Graphic, public ILayoutElement {
   // The plain code points of the text, kept until the text or the rich flag changes.
   mutable std::u32string m_plain;
   mutable bool m_plainValid = false;
+  float m_builtSize = -1;
 };
 
 class LegacyText : public TextGraphic {

@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/image.h"
+#include "platform/text.h"
 #include "platform/testing/harness.h"
 #include "platform/ui_effects.h"
 
@@ -123,6 +124,25 @@ TEST_F(GraphicTest, ACopyKeepsTheRaycastFlagAndRawImageKeepsItsTexture) {
   auto* rawCopy = copy->Find("raw")->GetComponent<RawImage>();
   EXPECT_EQ(rawCopy->texture(), &texture);
   EXPECT_EQ(rawCopy->uvRect(), (Rect{0, 0, 0.5f, 0.5f}));
+}
+
+TEST_F(GraphicTest, AResizedRectangleOrFontSizeRebuildsTheMesh) {
+  Image* image = MakeImage();
+  harness.Step();
+  image->transform().SetSizeDelta({50, 20});  // as a layout group or a parent's resize would
+  harness.Step();
+  EXPECT_EQ(image->mesh().quads, (std::vector<Rect>{{-25, -10, 50, 20}}));
+
+  SceneObject* o = SceneObject::Create("label");
+  o->transform().SetSizeDelta({200, 100});
+  auto* text = o->AddComponent<SdfText>();
+  text->fontSize = 20;
+  text->SetText("ab");
+  harness.Step();
+  EXPECT_EQ(text->mesh().quads.at(0).width, 20);
+  text->fontSize = 40;
+  harness.Step();
+  EXPECT_EQ(text->mesh().quads.at(0).width, 40);
 }
 
 }  // namespace
