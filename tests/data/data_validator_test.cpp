@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "build_paths.h"
+#include "support/deep_input.h"
 #include "data/data_validator.h"
 #include "data/game_database.h"
 #include "framework/bundle_manager.h"
@@ -269,6 +270,16 @@ TEST(DataValidator, EachBrokenFixtureFailsWithItsMessage) {
     }
     EXPECT_TRUE(found) << "expected \"" << c.where << " ... " << c.says << "\" among:\n" << Joined(lines);
   }
+}
+
+TEST(DataValidator, ALanguageTableNestedTooDeepIsAFailureNotACrash) {
+  DataSet data = Shipped();
+  *Text(data, "localisation") =
+      R"({"localisation": {"a": {"English": )" + test_support::DeepArrays(100000) + "}}}";
+  const std::string lines = Joined(Lines(ValidateDataSet(data)));
+  EXPECT_NE(lines.find("localisation: the file cannot be read: member \"localisation.a.English"), std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("nested deeper than 64 levels"), std::string::npos) << lines;
 }
 
 TEST(DataValidator, ReportsEveryFailureAndFailsTheRun) {
