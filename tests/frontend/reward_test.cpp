@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/popup_templates.h"
+#include "frontend/popups.h"
 #include "frontend_fixture.h"
 #include "platform/image.h"
 #include "platform/text.h"
@@ -84,7 +85,9 @@ TEST_F(RewardCardTest, TitleAmountAndIconByReward) {
     card->Setup(c.id, c.amount, false, Reward::UsedEffect::None);
     EXPECT_EQ(card->m_Title->gameObject()->GetComponent<engine::SdfText>()->text(), c.title);
     EXPECT_EQ(AmountShown(), c.amountShown);
-    if (c.amountShown) EXPECT_EQ(AmountText(), c.amountText);
+    if (c.amountShown) {
+      EXPECT_EQ(AmountText(), c.amountText);
+    }
     EXPECT_TRUE(Container(c.container)->activeSelf());
     EXPECT_EQ(SpriteOf(Icon(c.container)), c.sprite);
   }
@@ -166,6 +169,30 @@ TEST(RewardFormatValues, ListsOrHighlightsOneValue) {
     EXPECT_EQ(Reward::FormatValues(c.values, c.selected, "FFE800"), c.text);
   }
   EXPECT_EQ(Reward::FormatValues({1, 2, 3}, 5, "AFFF9E"), "<color=#AFFF9E>3</color>");
+}
+
+// Every sprite the game data can ask the cards and the upgrade popup for is declared in bundle
+// "shared": a data row added without its sprite would show an empty image.
+class SharedBundleTest : public FrontendTest {};
+
+TEST_F(SharedBundleTest, HoldsEverySpriteTheGameDataNames) {
+  const GameDatabase& db = *App::Instance()->GameDB;
+  std::vector<std::pair<std::string, std::string>> wanted;  // atlas, sprite
+  for (const auto& [id, item] : db.itemData->itemData) wanted.emplace_back(Reward::kItemAtlas, item->icon + "_sm");
+  for (const auto& [id, skill] : db.skillUpgradeData->skillUpgradeData)
+    wanted.emplace_back(UpgradePopup::kSkillAtlas, "skill_icon_" + id);
+  for (const auto& [id, character] : db.characterData->characterData) {
+    ASSERT_TRUE(character->weapon) << id;
+    for (int level = 0; level <= character->weapon->maxLevel; ++level)
+      wanted.emplace_back(Core::EnumName(character->weaponAtlas), UpgradePopup::WeaponSpriteName(level));
+  }
+  for (int amount : {25, 45, 90, 300, 520, 1100})
+    wanted.emplace_back(Reward::kBankAtlas, Reward::GetBankSpriteName("pearls", amount));
+  for (const char* sprite : {"icon_gems@2x", "icon_coins@2x"}) wanted.emplace_back(Reward::kBankAtlas, sprite);
+  ASSERT_FALSE(wanted.empty());
+  for (const auto& [atlas, sprite] : wanted)
+    EXPECT_NE(Reward::GetAtlasSprite(atlas, sprite), nullptr) << atlas << " " << sprite;
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Warning), 0u);
 }
 
 class RewardButtonTest : public FrontendTest {};
