@@ -14,6 +14,7 @@
 #include "platform/tween.h"
 #include "platform/tween_animation.h"
 #include "ui/ui_localise_label.h"
+#include "ingame/frame_time.h"
 
 namespace Pelleron {
 namespace {
@@ -67,11 +68,7 @@ class TextVfxTest : public ::testing::Test {
     return c->gameObject()->Find(child)->transform().localScale().x;
   }
 
-  et::Harness harness{[] {
-    et::HarnessOptions o;
-    o.frameTime = kFrame;
-    return o;
-  }()};
+  et::Harness harness{WithFrameTime(kFrame)};
   std::vector<SFXFile> sounds;
 };
 
@@ -111,6 +108,27 @@ TEST_F(TextVfxTest, PlayRunsTheTweensForwardWithItsSoundAndADisableRewindsThem) 
   TextVFX* quiet = MakeText<TextVFX>();
   quiet->Play();
   EXPECT_EQ(sounds.size(), 1u) << "no sound without an audio file";
+}
+
+TEST_F(TextVfxTest, APooledCopyFillsItsOwnFieldsAndPlaysItsOwnTweens) {
+  SceneObject* root = SceneObject::Create("Effects");
+  root->SetActive(false);
+  auto* manager = root->AddComponent<VFXManager>();
+  TextVFX* prototype = MakeText<TextVFX>(root);
+  manager->m_UIFX.Set("fx_text", prototype->gameObject());
+  root->SetActive(true);
+  ASSERT_EQ(VFXManager::Instance(), manager);
+
+  TextVFX* copy = manager->PlayUIFX<TextVFX>("fx_text");
+  ASSERT_NE(copy, prototype);
+  copy->SetText("score", "12");
+  EXPECT_EQ(copy->Text("score")->gameObject()->parent(), copy->gameObject());
+  EXPECT_EQ(copy->Text("score")->text(), "12");
+  EXPECT_EQ(prototype->Text("score")->text(), "") << "the template is left as it was";
+  copy->Play();
+  harness.Step(2);
+  EXPECT_NEAR(ScaleOf(copy, "Tweens"), 1.5f, 1e-4);
+  EXPECT_FLOAT_EQ(ScaleOf(prototype, "Tweens"), 1.0f);
 }
 
 TEST_F(TextVfxTest, TheComboCounterPlaysOnceBumpsWhileShowingAndHides) {

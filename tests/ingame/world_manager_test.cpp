@@ -12,6 +12,7 @@
 #include "platform/testing/harness.h"
 #include "platform/testing/test_bundles.h"
 #include "platform/time.h"
+#include "ingame/frame_time.h"
 
 namespace Pelleron {
 namespace {
@@ -66,11 +67,7 @@ class WorldManagerTest : public ::testing::Test {
     return out;
   }
 
-  et::Harness harness{[] {
-    et::HarnessOptions o = et::WithTestBundles();
-    o.frameTime = kFrame;
-    return o;
-  }()};
+  et::Harness harness{WithFrameTime(kFrame, et::WithTestBundles())};
   int built = 0;
   SceneObject* container = nullptr;
   WorldManager* manager = nullptr;
