@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 #include <mutex>
 #include <utility>
 
@@ -29,6 +31,14 @@ NativeLibrary& Library() {
   return library;
 }
 
+// "Native library "<name>" ..." warning lines. Appended, not chained with +: GCC 12 reports a
+// false -Warray-bounds on the chain once it is inlined here.
+std::string LibraryLine(std::string_view middle, const std::string& rest) {
+  std::string line = "Native library \"";
+  line.append(SVLib::dllName).append(middle).append(rest);
+  return line;
+}
+
 void* Function(const char* name) {
   auto& library = Library();
   std::lock_guard<std::mutex> lock(library.mutex);
@@ -37,9 +47,8 @@ void* Function(const char* name) {
     library.handle = dlopen(library.path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library.handle) {
       const char* reason = dlerror();
-      engine::Log::Warning(std::string("Native library \"") + SVLib::dllName +
-                           "\" could not be loaded, its calls answer nothing: " +
-                           (reason ? reason : library.path));
+      engine::Log::Warning(LibraryLine("\" could not be loaded, its calls answer nothing: ",
+                                       reason ? std::string(reason) : library.path));
     }
   }
   if (!library.handle) return nullptr;
@@ -47,8 +56,7 @@ void* Function(const char* name) {
   if (found != library.functions.end()) return found->second;
   void* function = dlsym(library.handle, name);
   if (!function) {
-    engine::Log::Warning(std::string("Native library \"") + SVLib::dllName + "\" has no function " +
-                         name + ", its calls answer nothing");
+    engine::Log::Warning(LibraryLine("\" has no function ", std::string(name) + ", its calls answer nothing"));
   }
   library.functions.emplace(name, function);
   return function;

@@ -42,6 +42,9 @@
 // its error, so a damaged file can be reported by file and member. Keys not in the table are
 // ignored; members missing from the JSON keep their defaults. A JSON null leaves a value member
 // at its default.
+//
+// The per-type traits, the table and its walks stay in this one header although it is long: they
+// are one mechanism whose templates instantiate each other, and every record includes all of it.
 #include <cstdint>
 #include <functional>
 #include <memory>
