@@ -119,7 +119,7 @@ int RunProgram(int argc, char** argv) {
   if (o.validateData) {
     // The validator prints every failure itself; the load's own error lines would repeat them.
     engine::Log::SetEchoToStderr(false);
-    return RunDataValidator(o.assetsDir.empty() ? std::string(PELLERON_SOURCE_DIR) + "/assets/bundles" : o.assetsDir,
+    return RunDataValidator(o.assetsDir.empty() ? std::string(PELLERON_SOURCE_DIR "/assets/bundles") : o.assetsDir,
                             std::cout);
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
