@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "support/local_http_server.h"
@@ -80,20 +81,24 @@ TEST_F(WebRequestThreads, ResetKeepsTheTimeout) {
   SendAndWait(request);
   ASSERT_TRUE(request.Reset());
 
-  std::mutex mutex;
-  std::condition_variable released;
-  bool release = false;
-  server.SetResponder([&](const httplib::Request&, httplib::Response& response) {
-    std::unique_lock<std::mutex> lock(mutex);
-    released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+  // Shared with the server's thread, which may still be waking from the wait when the test ends.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  server.SetResponder([gate](const httplib::Request&, httplib::Response& response) {
+    std::unique_lock<std::mutex> lock(gate->mutex);
+    gate->released.wait_for(lock, std::chrono::seconds(10), [&] { return gate->release; });
     response.status = 200;
   });
   SendAndWait(request);
   {
-    std::lock_guard<std::mutex> lock(mutex);
-    release = true;
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    gate->release = true;
   }
-  released.notify_all();
+  gate->released.notify_all();
   EXPECT_EQ(request.result(), HttpResult::ConnectionError);
   EXPECT_EQ(request.error(), "Request timeout");
 }
