@@ -328,6 +328,43 @@ TEST_F(Physics2DTest, ForcesImpulsesAndTorqueOverOneStep) {
   EXPECT_GT(o->transform().eulerAngles().z, 0);
 }
 
+// The fall of one step is gravity × scale × step, whether the scale is set before the body is in
+// the world or on the body already falling; a code-moved body never falls.
+TEST_F(Physics2DTest, GravityScaleScalesTheFallOfOneStep) {
+  struct Case {
+    const char* name;
+    float scale;
+    bool setOnTheBodyInTheWorld;
+    RigidbodyType2D type;
+    float expectedFall;  // × gravity × step
+  };
+  const float step = 0.02f;
+  const Case cases[] = {
+      {"default", 1, false, RigidbodyType2D::Dynamic, 1},
+      {"none", 0, false, RigidbodyType2D::Dynamic, 0},
+      {"double", 2, false, RigidbodyType2D::Dynamic, 2},
+      {"upwards", -1, false, RigidbodyType2D::Dynamic, -1},
+      {"doubled while falling", 2, true, RigidbodyType2D::Dynamic, 2},
+      {"stopped while falling", 0, true, RigidbodyType2D::Dynamic, 0},
+      {"code-moved", 3, false, RigidbodyType2D::Kinematic, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.Restart();
+    Physics2D::SetGravity({0, -10});
+    SceneObject* o = SceneObject::Create("body");
+    auto* body = o->AddComponent<Rigidbody2D>();
+    body->SetBodyType(c.type);
+    o->AddComponent<CircleCollider2D>();
+    if (!c.setOnTheBodyInTheWorld) body->SetGravityScale(c.scale);
+    harness.Step();
+    const float before = body->velocity().y;
+    if (c.setOnTheBodyInTheWorld) body->SetGravityScale(c.scale);
+    harness.Step();
+    EXPECT_NEAR(body->velocity().y - before, -10 * c.expectedFall * step, 1e-4);
+  }
+}
+
 TEST_F(Physics2DTest, FallingBodyHitsTheFloorAndTellsItsBodysObjectToo) {
   SceneObject* floor = SceneObject::Create("floor");
   floor->transform().SetPosition(Vector2{0, -2});
