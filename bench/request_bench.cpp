@@ -46,7 +46,8 @@ class BenchSkillServer : public ServerBase<BenchSkillServer> {
       const std::string userId = in.Text(), characterId = in.Text(), skillId = in.Text();
       if (!in.ok()) return ERROR_RETURN("damaged payload", reply);
       if (!GetModel<CharacterDataModel>().characterData.Find(characterId)) return ERROR_RETURN("no character", reply);
-      auto user = FindUser(userId);
+      SavedUser saved;
+      auto user = saved.Find(userId);
       if (!user) return ERROR_RETURN("no user", reply);
       CharacterInfo* character = user->GetCharacter(characterId);
       if (!character || skillId.empty() || !character->HasSkill(skillId)) return ERROR_RETURN("no skill", reply);
@@ -60,7 +61,7 @@ class BenchSkillServer : public ServerBase<BenchSkillServer> {
       Json patch = Json::object();
       patch["characters"][characterId] = WriteJson(*character);
       patch["bank"]["gold"] = user->bank.at("gold");
-      CommitAndReply(patch, *user, reply);
+      CommitAndReply(patch, saved, reply);
     });
   }
 };

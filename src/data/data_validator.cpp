@@ -12,6 +12,7 @@
 #include "data/game_database.h"
 #include "data/game_language.h"
 #include "data/localisation_data.h"
+#include "data/user_data_model.h"
 #include "framework/crc32.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -723,109 +724,80 @@ class Checker {
     }
   }
 
-  // ---- The new player's record.
+  // ---- The new player's record, read as the game reads it (a member of the wrong type is refused
+  // there, with its path); what is left to check is what it names in the data.
   void CheckDefaultSave() {
     const std::string file = "default_save";
     if (!m_data.defaultSave) {
       Fail(file, "", "", "the new player's record is missing from bundle shared");
       return;
     }
-    Json save;
+    UserDataModel save;
     try {
-      save = ParseJsonText(*m_data.defaultSave);
-    } catch (const std::exception& e) {
-      Fail(file, "", "", std::string("the file cannot be read: ") + e.what());
+      save = ParseJson<UserDataModel>(*m_data.defaultSave);
+    } catch (const JsonReadError& e) {
+      Fail(file, e.member(), "", "the file cannot be read: " + e.reason());
       return;
     }
-    if (!save.is_object()) {
-      Fail(file, "", "", "the record is not a JSON object");
-      return;
-    }
-    auto object = [&](const char* member) -> const Json* {
-      auto it = save.find(member);
-      if (it == save.end() || !it->is_object()) {
-        Fail(file, member, "", "the record needs the object \"" + std::string(member) + "\"");
-        return nullptr;
-      }
-      return &*it;
-    };
-    auto version = save.find("currentVersion");
-    if (version == save.end() || !version->is_string() || *version != engine::Application::version()) {
-      Fail(file, "currentVersion", version != save.end() && version->is_string() ? version->get<std::string>() : "",
+    const std::string version = save.currentVersion ? save.currentVersion->ToString() : "";
+    if (version != engine::Application::version()) {
+      Fail(file, "currentVersion", version,
            "a new record must carry the application's version " + engine::Application::version());
     }
-    if (const Json* bank = object("bank")) {
-      for (auto currency : kCurrencies) {
-        auto it = bank->find(currency);
-        if (it == bank->end() || !it->is_number_integer() || it->get<int64_t>() < 0) {
-          Fail(file, "bank", std::string(currency), "the bank must hold a balance of every currency");
+    for (auto currency : kCurrencies) {
+      const int* balance = save.bank.Find(currency);
+      if (!balance || *balance < 0) {
+        Fail(file, "bank", std::string(currency), "the bank must hold a balance of every currency");
+      }
+    }
+    if (save.characters.empty()) Fail(file, "characters", "", "a new player owns no character");
+    for (const auto& [id, character] : save.characters) {
+      const std::string at = "characters." + id;
+      auto data = m_db.GetCharacterData(id);
+      if (!data) {
+        Fail(file, at, id, "names a missing character of CharacterDataModel");
+        continue;
+      }
+      if (!data->enabled) Fail(file, at, id, "an owned character must be enabled");
+      std::vector<std::string> needed;
+      if (data->weapon && !data->weapon->ID.empty()) needed.push_back(data->weapon->ID);
+      for (auto s : kPowerSkills) needed.emplace_back(s);
+      for (const auto& skill : needed) {
+        if (!character.skills.ContainsKey(skill)) {
+          Fail(file, at + ".skills", skill, "an owned character has its weapon and the four power skills");
+        }
+      }
+      for (const auto& [slot, item] : character.slots) {
+        if (!OneOf(slot, kSlots)) Fail(file, at + ".slots", slot, "is not an equipment slot");
+        if (!item.empty() && !HasItem(item)) {
+          Fail(file, at + ".slots." + slot, item, "names a missing item of ItemsDataModel");
         }
       }
     }
-    const Json* characters = object("characters");
-    if (characters) {
-      if (characters->empty()) Fail(file, "characters", "", "a new player owns no character");
-      for (auto it = characters->begin(); it != characters->end(); ++it) {
-        const std::string at = "characters." + it.key();
-        auto data = m_db.GetCharacterData(it.key());
-        if (!data) {
-          Fail(file, at, it.key(), "names a missing character of CharacterDataModel");
-          continue;
-        }
-        if (!data->enabled) Fail(file, at, it.key(), "an owned character must be enabled");
-        auto skills = it->find("skills");
-        std::vector<std::string> needed;
-        if (data->weapon && !data->weapon->ID.empty()) needed.push_back(data->weapon->ID);
-        for (auto s : kPowerSkills) needed.emplace_back(s);
-        for (const auto& skill : needed) {
-          if (skills == it->end() || !skills->is_object() || !skills->contains(skill)) {
-            Fail(file, at + ".skills", skill, "an owned character has its weapon and the four power skills");
-          }
-        }
-        if (auto slots = it->find("slots"); slots != it->end() && slots->is_object()) {
-          for (auto s = slots->begin(); s != slots->end(); ++s) {
-            if (!OneOf(s.key(), kSlots)) Fail(file, at + ".slots", s.key(), "is not an equipment slot");
-            if (s->is_string() && !s->get<std::string>().empty() &&
-                (!m_db.itemData || !m_db.itemData->itemData.ContainsKey(s->get<std::string>()))) {
-              Fail(file, at + ".slots." + s.key(), s->get<std::string>(), "names a missing item of ItemsDataModel");
-            }
-          }
-        }
+    const std::string selected = save.player.character.value_or("");
+    if (!save.characters.ContainsKey(selected)) {
+      Fail(file, "player.character", selected, "the selected character must be owned");
+    }
+    for (const auto& [id, item] : save.items) {
+      if (!HasItem(id)) Fail(file, "items", id, "names a missing item of ItemsDataModel");
+    }
+    for (const auto& [id, skin] : save.skins) {
+      if (!m_db.skinData || !m_db.skinData->skinData.ContainsKey(id)) {
+        Fail(file, "skins", id, "names a missing skin of SkinsDataModel");
       }
     }
-    if (auto player = save.find("player"); player == save.end() || !player->is_object()) {
-      Fail(file, "player", "", "the record needs the object \"player\"");
-    } else {
-      auto selected = player->find("character");
-      std::string id = selected != player->end() && selected->is_string() ? selected->get<std::string>() : "";
-      if (!characters || !characters->contains(id)) Fail(file, "player.character", id, "the selected character must be owned");
-    }
-    if (const Json* items = object("items")) {
-      for (auto it = items->begin(); it != items->end(); ++it) {
-        if (!m_db.itemData || !m_db.itemData->itemData.ContainsKey(it.key())) Fail(file, "items", it.key(), "names a missing item of ItemsDataModel");
+    for (const auto& [id, chest] : save.loot) {
+      const std::string at = "loot." + id;
+      if (!OneOf(chest.rarity.m_RarityName, kRarities)) {
+        Fail(file, at + ".rarity", id, "a chest must carry a rarity (a record holding one without cannot be merged)");
+      }
+      if (!m_db.lootData || !m_db.lootData->lootTable.ContainsKey(chest.table)) {
+        Fail(file, at + ".table", chest.table, "names a missing table of LootDataModel");
       }
     }
-    if (const Json* skins = object("skins")) {
-      for (auto it = skins->begin(); it != skins->end(); ++it) {
-        if (!m_db.skinData || !m_db.skinData->skinData.ContainsKey(it.key())) Fail(file, "skins", it.key(), "names a missing skin of SkinsDataModel");
-      }
-    }
-    if (const Json* loot = object("loot")) {
-      for (auto it = loot->begin(); it != loot->end(); ++it) {
-        const std::string at = "loot." + it.key();
-        auto rarity = it->find("rarity");
-        if (rarity == it->end() || !rarity->is_string() || !OneOf(rarity->get<std::string>(), kRarities)) {
-          Fail(file, at + ".rarity", it.key(), "a chest must carry a rarity (a record holding one without cannot be merged)");
-        }
-        auto table = it->find("table");
-        std::string tableId = table != it->end() && table->is_string() ? table->get<std::string>() : "";
-        if (!m_db.lootData || !m_db.lootData->lootTable.ContainsKey(tableId)) {
-          Fail(file, at + ".table", tableId, "names a missing table of LootDataModel");
-        }
-      }
-    }
-    object("stats");
   }
+
+  bool HasItem(const std::string& id) const { return m_db.itemData && m_db.itemData->itemData.ContainsKey(id); }
 
   // ---- The language table.
   void CheckLanguageTable() {

@@ -25,6 +25,21 @@ class JsonTokenUpdate {
     return ReadJson<T>(merged);
   }
 
+  // The same merge into `document`, the stored JSON of a T (null members left out): afterwards the
+  // document is what writing the merged record gives. The merged document is read back as a T
+  // once, as the record it stores, which is returned; a patch that does not fit is a JsonReadError
+  // then, and the document is left merged all the same. A document that was not in the written
+  // form to begin with (made by hand, or lacking a member that reads as a value) is written afresh
+  // from the record.
+  template <Record T>
+  T MergeIntoDocument(Json& document) const {
+    if (token.is_object()) JsonTraits<T>::MergeDocument(document, token);
+    StoredDocumentRead stored;
+    T merged = ReadJson<T>(document);
+    if (stored.differs) document = WriteJson(merged, false);
+    return merged;
+  }
+
   // The clearing walk: resets the NoMerge members that `json` names, at any depth.
   template <Record T>
   static void PreUpdate(const Json& json, T& obj) {

@@ -21,15 +21,12 @@ void AdServer::ClaimReward(const std::string& key, const std::string& userId, Re
 }
 
 void AdServer::Interal_ClaimReward(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("AdServer.ClaimReward", callback, [&](const ReplyCallback& reply) {
-    auto in = Rules::ReadTexts(raw, 2);  // user id, advert key
-    if (!in) return ERROR_RETURN("damaged payload", reply);
-    const std::string& userId = (*in)[0];
-    Rules::Answer(AdRules::ClaimReward(
-                      GetModel<AdsDataModel>(), GetModel<RewardDataModel>(), [&] { return FindUser(userId); }, (*in)[1],
-                      Epoch::Now(), Rules::ApplierOf(*this)),
-                  reply, true);
-  });
+  // The payload: user id, advert key.
+  Rules::ServeTexts("AdServer.ClaimReward", raw, 2, callback, Rules::Rewards::Listed,
+                    [&](const std::vector<std::string>& in, const UserLookup& findUser) {
+                      return AdRules::ClaimReward(GetModel<AdsDataModel>(), GetModel<RewardDataModel>(), findUser,
+                                                  in[1], Epoch::Now(), Rules::ApplierOf(*this));
+                    });
 }
 
 }  // namespace Pelleron

@@ -31,9 +31,8 @@ RuleOutcome CharacterRules::Unlock(const CharacterDataModel& characters, const U
   // Its weapon's id keys its weapon skill; a character without one cannot be played.
   if (!data->weapon || data->weapon->ID.empty()) return RuleOutcome::Refused("the character has no weapon");
 
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithRecord(findUser);
+  if (!outcome.done()) return outcome;
   UserDataModel& user = *outcome.record;
   if (user.GetCharacter(characterId)) return RuleOutcome::Refused("the character is owned already");
   if (!Rules::Pay(user, Currency::Pearls, data->unlockCost)) return RuleOutcome::Refused("the price cannot be paid");
@@ -48,12 +47,10 @@ RuleOutcome CharacterRules::Change(const CharacterDataModel& characters, const S
   if (!FindCharacter(characters, characterId)) return RuleOutcome::Refused("no such character");
   if (!skinId.empty() && !FindSkin(skins, skinId)) return RuleOutcome::Refused("no such skin");
 
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithCharacter(findUser, characterId);
+  if (!outcome.done()) return outcome;
   UserDataModel& user = *outcome.record;
   CharacterInfo* character = user.GetCharacter(characterId);
-  if (!character) return RuleOutcome::Refused("the character is not owned");
   // Any owned skin will do: the skin's character is not compared.
   if (!skinId.empty() && !user.HasSkin(skinId)) return RuleOutcome::Refused("the skin is not owned");
 
@@ -69,9 +66,8 @@ RuleOutcome CharacterRules::BuySkin(const CharacterDataModel& characters, const 
   const auto* skin = skinId.empty() ? nullptr : FindSkin(skins, skinId);
   if (!skin) return RuleOutcome::Refused("no such skin");
 
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithRecord(findUser);
+  if (!outcome.done()) return outcome;
   UserDataModel& user = *outcome.record;
   if (!user.GetCharacter(characterId)) return RuleOutcome::Refused("the character is not owned");
   if (user.HasSkin(skinId)) return RuleOutcome::Refused("the skin is owned already");

@@ -28,38 +28,29 @@ void CharacterServer::BuySkin(const std::string& characterId, const std::string&
 }
 
 void CharacterServer::Internal_Unlock(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("CharacterServer.Unlock", callback, [&](const ReplyCallback& reply) {
-    auto in = Rules::ReadTexts(raw, 2);  // user id, character id
-    if (!in) return ERROR_RETURN("damaged payload", reply);
-    const std::string& userId = (*in)[0];
-    Rules::Answer(CharacterRules::Unlock(
-                      GetModel<CharacterDataModel>(), [&] { return FindUser(userId); }, (*in)[1]),
-                  reply, false);
-  });
+  // The payload: user id, character id.
+  Rules::ServeTexts("CharacterServer.Unlock", raw, 2, callback, Rules::Rewards::None,
+                    [&](const std::vector<std::string>& in, const UserLookup& findUser) {
+                      return CharacterRules::Unlock(GetModel<CharacterDataModel>(), findUser, in[1]);
+                    });
 }
 
 void CharacterServer::Internal_Change(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("CharacterServer.Change", callback, [&](const ReplyCallback& reply) {
-    auto in = Rules::ReadTexts(raw, 3);  // user id, character id, skin id
-    if (!in) return ERROR_RETURN("damaged payload", reply);
-    const std::string& userId = (*in)[0];
-    Rules::Answer(CharacterRules::Change(
-                      GetModel<CharacterDataModel>(), GetModel<SkinsDataModel>(), [&] { return FindUser(userId); },
-                      (*in)[1], (*in)[2]),
-                  reply, false);
-  });
+  // The payload: user id, character id, skin id.
+  Rules::ServeTexts("CharacterServer.Change", raw, 3, callback, Rules::Rewards::None,
+                    [&](const std::vector<std::string>& in, const UserLookup& findUser) {
+                      return CharacterRules::Change(GetModel<CharacterDataModel>(), GetModel<SkinsDataModel>(),
+                                                    findUser, in[1], in[2]);
+                    });
 }
 
 void CharacterServer::Internal_BuySkin(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("CharacterServer.BuySkin", callback, [&](const ReplyCallback& reply) {
-    auto in = Rules::ReadTexts(raw, 3);  // user id, character id, skin id
-    if (!in) return ERROR_RETURN("damaged payload", reply);
-    const std::string& userId = (*in)[0];
-    Rules::Answer(CharacterRules::BuySkin(
-                      GetModel<CharacterDataModel>(), GetModel<SkinsDataModel>(), [&] { return FindUser(userId); },
-                      (*in)[1], (*in)[2]),
-                  reply, false);
-  });
+  // The payload: user id, character id, skin id.
+  Rules::ServeTexts("CharacterServer.BuySkin", raw, 3, callback, Rules::Rewards::None,
+                    [&](const std::vector<std::string>& in, const UserLookup& findUser) {
+                      return CharacterRules::BuySkin(GetModel<CharacterDataModel>(), GetModel<SkinsDataModel>(),
+                                                     findUser, in[1], in[2]);
+                    });
 }
 
 }  // namespace Pelleron

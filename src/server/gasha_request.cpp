@@ -15,17 +15,14 @@ void GashaServer::Roll(const GashaType& gashaType, RewardCallback callback) {
 }
 
 void GashaServer::Internal_Roll(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("GashaServer.Roll", callback, [&](const ReplyCallback& reply) {
-    auto in = Rules::ReadTexts(raw, 2);  // user id, the type's text
-    if (!in) return ERROR_RETURN("damaged payload", reply);
-    const std::string& userId = (*in)[0];
-    auto draws = [this](const GashaType& gashaType, UserDataModel& userData, Json& set, PairIntList& rewardItems) {
-      return GashaRoll(gashaType, userData, set, rewardItems);
-    };
-    Rules::Answer(GashaRules::Roll(
-                      GetModel<GashaDataModel>(), [&] { return FindUser(userId); }, (*in)[1], draws),
-                  reply, true);
-  });
+  auto draws = [this](const GashaType& gashaType, UserDataModel& userData, Json& set, PairIntList& rewardItems) {
+    return GashaRoll(gashaType, userData, set, rewardItems);
+  };
+  // The payload: user id, the type's text.
+  Rules::ServeTexts("GashaServer.Roll", raw, 2, callback, Rules::Rewards::Listed,
+                    [&](const std::vector<std::string>& in, const UserLookup& findUser) {
+                      return GashaRules::Roll(GetModel<GashaDataModel>(), findUser, in[1], draws);
+                    });
 }
 
 }  // namespace Pelleron

@@ -21,20 +21,19 @@ void IAPServer::ClaimPack(const std::string& productId, const std::string& userI
 }
 
 void IAPServer::Internal_ClaimPack(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("IAPServer.ClaimPack", callback, [&](const ReplyCallback& reply) {
-    PayloadReader in(raw);
-    const std::string userId = in.Text();
-    const Bytes bson = in.Rest();
-    if (!in.ok() || bson.empty()) return ERROR_RETURN("damaged payload", reply);
-    // Bytes that are no document throw (a refusal); a document without a product id is refused.
-    const Json pack = ProjectUtility::ReadBsonDocument(bson.data(), bson.size());
-    auto productId = pack.find("productId");
-    if (productId == pack.end() || !productId->is_string()) return ERROR_RETURN("no product id", reply);
-    Rules::Answer(IAPRules::ClaimPack(
-                      GetModel<VaultDataModel>(), GetModel<RewardDataModel>(), [&] { return FindUser(userId); },
-                      productId->get<std::string>(), Rules::ApplierOf(*this)),
-                  reply, true);
-  });
+  Rules::Serve(
+      "IAPServer.ClaimPack", callback, Rules::Rewards::Listed, [&](SavedUser& user) -> std::optional<RuleOutcome> {
+        PayloadReader in(raw);
+        const std::string userId = in.Text();
+        const Bytes bson = in.Rest();
+        if (!in.ok() || bson.empty()) return std::nullopt;
+        // Bytes that are no document throw (a refusal); a document without a product id is refused.
+        const Json pack = ProjectUtility::ReadBsonDocument(bson.data(), bson.size());
+        auto productId = pack.find("productId");
+        if (productId == pack.end() || !productId->is_string()) return RuleOutcome::Refused("no product id");
+        return IAPRules::ClaimPack(GetModel<VaultDataModel>(), GetModel<RewardDataModel>(), user.Lookup(userId),
+                                   productId->get<std::string>(), Rules::ApplierOf(*this));
+      });
 }
 
 }  // namespace Pelleron

@@ -13,9 +13,8 @@ RuleOutcome CheckOwned(const ItemsDataModel& items, const UserLookup& findUser, 
                        std::string_view characterId, const ItemData*& item) {
   const auto* record = items.itemData.Find(itemId);
   if (!record || !*record || !(*record)->enabled) return RuleOutcome::Refused("no such item, or not enabled");
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithRecord(findUser);
+  if (!outcome.done()) return outcome;
   if (!outcome.record->GetCharacter(characterId) || !outcome.record->HasItem(itemId)) {
     return RuleOutcome::Refused("the character or the item is not owned");
   }
@@ -53,9 +52,8 @@ int LootRules::ReplacementGold() { return Rng::Range(300, 500); }
 
 RuleOutcome LootRules::Collect(const LootDataModel& loot, const UserLookup& findUser, std::string_view key,
                                const RewardApplier& apply, const GoldDraw& gold) {
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithRecord(findUser);
+  if (!outcome.done()) return outcome;
   UserDataModel& user = *outcome.record;
   const LootInfo* chest = user.loot.Find(key);
   if (!chest) return RuleOutcome::Refused("no such chest");

@@ -21,25 +21,19 @@ void ItemServer::Unequip(const std::string& itemId, const std::string& character
 }
 
 void ItemServer::Internal_Equip(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("ItemServer.Equip", callback, [&](const ReplyCallback& reply) {
-    auto in = Rules::ReadTexts(raw, 3);  // user id, item id, character id
-    if (!in) return ERROR_RETURN("damaged payload", reply);
-    const std::string& userId = (*in)[0];
-    Rules::Answer(ItemRules::Equip(
-                      GetModel<ItemsDataModel>(), [&] { return FindUser(userId); }, (*in)[1], (*in)[2]),
-                  reply, false);
-  });
+  // The payload: user id, item id, character id.
+  Rules::ServeTexts("ItemServer.Equip", raw, 3, callback, Rules::Rewards::None,
+                    [&](const std::vector<std::string>& in, const UserLookup& findUser) {
+                      return ItemRules::Equip(GetModel<ItemsDataModel>(), findUser, in[1], in[2]);
+                    });
 }
 
 void ItemServer::Internal_Unequip(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("ItemServer.Unequip", callback, [&](const ReplyCallback& reply) {
-    auto in = Rules::ReadTexts(raw, 3);  // user id, item id, character id
-    if (!in) return ERROR_RETURN("damaged payload", reply);
-    const std::string& userId = (*in)[0];
-    Rules::Answer(ItemRules::Unequip(
-                      GetModel<ItemsDataModel>(), [&] { return FindUser(userId); }, (*in)[1], (*in)[2]),
-                  reply, false);
-  });
+  // The payload: user id, item id, character id.
+  Rules::ServeTexts("ItemServer.Unequip", raw, 3, callback, Rules::Rewards::None,
+                    [&](const std::vector<std::string>& in, const UserLookup& findUser) {
+                      return ItemRules::Unequip(GetModel<ItemsDataModel>(), findUser, in[1], in[2]);
+                    });
 }
 
 }  // namespace Pelleron

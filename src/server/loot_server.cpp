@@ -14,14 +14,11 @@ void LootServer::Collect(const std::string& key, RewardCallback callback) {
 }
 
 void LootServer::Internal_CollectLoot(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("LootServer.Collect", callback, [&](const ReplyCallback& reply) {
-    auto in = Rules::ReadTexts(raw, 2);  // user id, chest key
-    if (!in) return ERROR_RETURN("damaged payload", reply);
-    const std::string& userId = (*in)[0];
-    Rules::Answer(LootRules::Collect(
-                      GetModel<LootDataModel>(), [&] { return FindUser(userId); }, (*in)[1], Rules::ApplierOf(*this)),
-                  reply, true);
-  });
+  // The payload: user id, chest key.
+  Rules::ServeTexts("LootServer.Collect", raw, 2, callback, Rules::Rewards::Listed,
+                    [&](const std::vector<std::string>& in, const UserLookup& findUser) {
+                      return LootRules::Collect(GetModel<LootDataModel>(), findUser, in[1], Rules::ApplierOf(*this));
+                    });
 }
 
 }  // namespace Pelleron

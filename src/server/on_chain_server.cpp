@@ -19,18 +19,17 @@ void OnChainServer::Collect(const std::vector<std::string>& keys, const std::str
 }
 
 void OnChainServer::Interal_Collect(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("OnChainServer.Collect", callback, [&](const ReplyCallback& reply) {
-    PayloadReader in(raw);
-    const std::string userId = in.Text();
-    const int32_t count = in.Count(1);  // each key is at least its zero byte
-    std::vector<std::string> keys;
-    for (int32_t i = 0; i < count && in.ok(); ++i) keys.push_back(in.Text());
-    if (!in.ok()) return ERROR_RETURN("damaged payload", reply);
-    Rules::Answer(
-        OnChainRules::Collect(
-            GetModel<OnChainDataModel>(), [&] { return FindUser(userId); }, userId, keys, Rules::ApplierOf(*this)),
-        reply, true);
-  });
+  Rules::Serve("OnChainServer.Collect", callback, Rules::Rewards::Listed,
+               [&](SavedUser& user) -> std::optional<RuleOutcome> {
+                 PayloadReader in(raw);
+                 const std::string userId = in.Text();
+                 const int32_t count = in.Count(1);  // each key is at least its zero byte
+                 std::vector<std::string> keys;
+                 for (int32_t i = 0; i < count && in.ok(); ++i) keys.push_back(in.Text());
+                 if (!in.ok()) return std::nullopt;
+                 return OnChainRules::Collect(GetModel<OnChainDataModel>(), user.Lookup(userId), userId, keys,
+                                              Rules::ApplierOf(*this));
+               });
 }
 
 }  // namespace Pelleron

@@ -12,9 +12,10 @@ std::optional<std::vector<std::string>> ReadTexts(const Bytes& raw, int count) {
   return texts;
 }
 
-void Answer(const RuleOutcome& outcome, const ReplyCallback& reply, bool rewards) {
+void Answer(const RuleOutcome& outcome, SavedUser& user, const ReplyCallback& reply, Rewards rewards) {
   if (!outcome.done() || !outcome.record) return RequestServer::ERROR_RETURN(outcome.refusal, reply);
-  RequestServer::CommitAndReply(outcome.patch, *outcome.record, reply, rewards ? &outcome.rewardItems : nullptr);
+  RequestServer::CommitAndReply(outcome.patch, user, reply,
+                                rewards == Rewards::Listed ? &outcome.rewardItems : nullptr);
 }
 
 RewardApplier ApplierOf(RewardGrant& server) {

@@ -2,6 +2,21 @@
 
 namespace Pelleron::Rules {
 
+RuleOutcome WithRecord(const UserLookup& findUser) {
+  RuleOutcome outcome;
+  outcome.record = findUser();
+  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  return outcome;
+}
+
+RuleOutcome WithCharacter(const UserLookup& findUser, std::string_view characterId) {
+  RuleOutcome outcome = WithRecord(findUser);
+  if (outcome.done() && !outcome.record->GetCharacter(characterId)) {
+    return RuleOutcome::Refused("the character is not owned");
+  }
+  return outcome;
+}
+
 bool Pay(UserDataModel& user, const Currency& currency, int amount) {
   if (!user.bank.ContainsKey(currency.m_CurrencyName)) return false;
   return user.Spend(currency, amount);

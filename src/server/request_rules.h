@@ -27,9 +27,10 @@ using UserLookup = std::function<std::optional<UserDataModel>()>;
 using RewardApplier = std::function<bool(const std::string& id, int amount, UserDataModel& userData, Json& set,
                                          Core::PairIntList& rewardItems)>;
 
-// What a request's rules decided. Done: `record` is the record read from the file (with the changes
-// the request makes in place) into which `patch` is merged and saved; `rewardItems` is the reward
-// list of the requests that grant rewards. Refused: `refusal` says why (it never leaves the server).
+// What a request's rules decided. Done: `record` is the record read from the file with the changes
+// the request makes in place, and `patch` holds every one of them: the patch alone is merged into
+// the stored record and saved. `rewardItems` is the reward list of the requests that grant rewards.
+// Refused: `refusal` says why (it never leaves the server).
 struct RuleOutcome {
   std::string refusal;
   std::optional<UserDataModel> record;
@@ -45,6 +46,13 @@ struct RuleOutcome {
 };
 
 namespace Rules {
+
+// The first step of the rules that need the record: an outcome holding the record `findUser`
+// reads; refused ("no user record") when there is none.
+RuleOutcome WithRecord(const UserLookup& findUser);
+// The same for a request about one of the record's characters: refused ("the character is not
+// owned") as well when the record does not own `characterId`.
+RuleOutcome WithCharacter(const UserLookup& findUser, std::string_view characterId);
 
 // Takes `amount` of the currency from the record's bank: refused (false, nothing changed) for an
 // amount of 0 or less, a balance below it, or a bank without the currency.

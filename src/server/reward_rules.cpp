@@ -14,9 +14,8 @@ RuleOutcome GashaRules::Roll(const GashaDataModel& gasha, const UserLookup& find
   const GashaDataModel::GashaInfo* info = gasha.gashaType.Find(typeText);
   if (!info) return RuleOutcome::Refused("no gasha data for the type");
 
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithRecord(findUser);
+  if (!outcome.done()) return outcome;
   UserDataModel runtimeUser = ProjectUtility::DeepClone(*outcome.record);
   if (!Rules::Pay(runtimeUser, Currency::Pearls, info->cost)) return RuleOutcome::Refused("the price cannot be paid");
   Rules::PatchBalance(outcome.patch, runtimeUser, Currency::Pearls);
@@ -33,9 +32,8 @@ RuleOutcome AdRules::ClaimReward(const AdsDataModel& ads, const RewardDataModel&
   if (rule->feature != "claimable") return RuleOutcome::Refused("the advert's reward is not claimable");
   if (!rewards.rewards.ContainsKey(rule->rewardType)) return RuleOutcome::Refused("no such reward");
 
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithRecord(findUser);
+  if (!outcome.done()) return outcome;
   const UserDataModel::Ads* saved = outcome.record->ads.Find(key);
   UserDataModel::Ads window = saved ? *saved : UserDataModel::Ads{};
   if (!AdsDataModel::ValidateVideo(*rule, key, window, now)) return RuleOutcome::Refused("the window is full");
@@ -58,9 +56,8 @@ RuleOutcome OnChainRules::Collect(const OnChainDataModel& onChain, const UserLoo
   }
   if (kept.empty() || userId.empty()) return RuleOutcome::Refused("no achievement to collect");
 
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithRecord(findUser);
+  if (!outcome.done()) return outcome;
   UserDataModel runtimeUser = ProjectUtility::DeepClone(*outcome.record);
   for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
     if (runtimeUser.HasAchievement(*it)) return RuleOutcome::Refused("an achievement is claimed already");
@@ -82,9 +79,8 @@ RuleOutcome IAPRules::ClaimPack(const VaultDataModel& vault, const RewardDataMod
   if (!pack) return RuleOutcome::Refused("no such store pack");
   if (!rewards.rewards.ContainsKey(pack->reward)) return RuleOutcome::Refused("no such reward");
 
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithRecord(findUser);
+  if (!outcome.done()) return outcome;
   UserDataModel runtimeUser = ProjectUtility::DeepClone(*outcome.record);
   if (!apply(pack->reward, pack->amount, runtimeUser, outcome.patch, outcome.rewardItems)) {
     return RuleOutcome::Refused("the pack's reward cannot be granted");

@@ -115,27 +115,38 @@ SavedRecord RequestServer::ReadSaveBytes(std::string_view bytes) {
   return saved;
 }
 
-std::optional<UserDataModel> RequestServer::FindUser(std::string_view userId) {
-  if (!IsValidUserID(userId)) return std::nullopt;
-  SavedRecord saved = ReadSaveFile();
+std::optional<UserDataModel> SavedUser::Find(std::string_view userId) {
+  m_found = false;
+  m_document = Json();
+  if (!RequestServer::IsValidUserID(userId)) return std::nullopt;
+  SavedRecord saved = RequestServer::ReadSaveFile();
   if (saved.state != SavedRecord::State::Found) return std::nullopt;
   if (saved.record.UID.value_or("") != userId) {
     engine::Log::Warning("[ServerBase] A request for user \"" + std::string(userId) +
                          "\" was refused: the saved record belongs to \"" + saved.record.UID.value_or("") + "\"");
     return std::nullopt;
   }
+  m_document = std::move(saved.document);
+  m_found = true;
   return std::move(saved.record);
 }
 
-bool RequestServer::UpdateUser(const Json& changes, const UserDataModel& currentUser) {
-  UserDataModel merged;
+UserLookup SavedUser::Lookup(std::string_view userId) {
+  return [this, id = std::string(userId)] { return Find(id); };
+}
+
+std::optional<UserDataModel> RequestServer::FindUser(std::string_view userId) { return SavedUser().Find(userId); }
+
+bool RequestServer::UpdateUser(const Json& changes, Json& document) {
   try {
-    merged = JsonTokenUpdate(changes).MergeInto(currentUser);
+    JsonTokenUpdate(changes).MergeIntoDocument<UserDataModel>(document);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("[ServerBase] A patch does not fit the saved record: ") + e.what());
     return false;
   }
-  return Save(merged);
+  const std::vector<uint8_t> bytes = Json::to_bson(document);
+  return ProjectUtility::WriteFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                   m_serverUserData);
 }
 
 bool RequestServer::Save(const UserDataModel& user) {
@@ -147,13 +158,17 @@ bool RequestServer::Save(const UserDataModel& user) {
   }
 }
 
-void RequestServer::CommitAndReply(const Json& patch, const UserDataModel& record, const ReplyCallback& reply,
+void RequestServer::CommitAndReply(const Json& patch, SavedUser& user, const ReplyCallback& reply,
                                    const PairIntList* rewardItems) {
+  if (!user.found()) {
+    engine::Log::Error("[ServerBase] A request was committed without the saved record; refused");
+    return ERROR_RETURN("no saved record", reply);
+  }
   Json answer = Json::object();
   answer["userData"] = patch;
   if (rewardItems) answer["rewardItems"] = RewardsToJson(*rewardItems);
   Bytes body = Write(answer);
-  if (!UpdateUser(patch, record)) return ERROR_RETURN("the record could not be saved", reply);
+  if (!UpdateUser(patch, user.document())) return ERROR_RETURN("the record could not be saved", reply);
   Reply(true, ServerStatus::Done, body, reply);
 }
 

@@ -29,6 +29,7 @@
 #include "platform/log.h"
 #include "platform/routine.h"
 #include "server/data_buffer.h"
+#include "server/request_rules.h"
 #include "server/web_request.h"
 #include "server/web_request_handler.h"
 
@@ -54,6 +55,25 @@ using RewardCallback = std::function<void(bool success, const PairIntList& rewar
 class ServerError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The saved record one server half works on, "data.dat" read and parsed once: the request's rules
+// check and change the record, and the commit merges their patch into the document it was read
+// from and writes that document.
+class SavedUser {
+ public:
+  // The record when `userId` is the saved record's own id; none otherwise (an empty id, no file,
+  // a damaged file, another id). The document is kept for the commit.
+  std::optional<UserDataModel> Find(std::string_view userId);
+  // Find, as the rules take it.
+  UserLookup Lookup(std::string_view userId);
+
+  bool found() const { return m_found; }
+  Json& document() { return m_document; }
+
+ private:
+  Json m_document;
+  bool m_found = false;
 };
 
 // What "data.dat" held when it was read.
@@ -109,17 +129,17 @@ class RequestServer : public Core::Module {
       return ReadJson<U>(saved.document);
     }
   }
-  // Merges `changes` into the record read from the file and writes the result. False (logged) when
-  // the patch does not fit the record or the file could not be written; nothing is written then.
-  static bool UpdateUser(const Json& changes, const UserDataModel& currentUser);
+  // Merges `changes` into the document read from the file and writes it. False (logged) when the
+  // patch does not fit the record or the file could not be written; nothing is written then.
+  static bool UpdateUser(const Json& changes, Json& document);
   // Writes the record to "data.dat" (BSON, null members left out, atomically). False when it could
   // not be written; the old file is untouched then.
   static bool Save(const UserDataModel& user);
 
   // The successful end of a server half that changed the record: the reply body is made, the patch
-  // merged into the record read from the file and written, and then the reply goes out. When the
-  // write fails the answer is a refusal instead.
-  static void CommitAndReply(const Json& patch, const UserDataModel& record, const ReplyCallback& reply,
+  // merged into the document `user` read from the file and written, and then the reply goes out.
+  // When the write fails (or `user` found no record) the answer is a refusal instead.
+  static void CommitAndReply(const Json& patch, SavedUser& user, const ReplyCallback& reply,
                              const PairIntList* rewardItems = nullptr);
   static void Reply(bool success, int64_t status, const Bytes& body, const ReplyCallback& reply);
 

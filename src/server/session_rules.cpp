@@ -74,9 +74,8 @@ RuleOutcome SessionRules::EndSession(const CharacterDataModel& characters, const
   // A client that sends a negative amount must not take gold or experience away.
   if (session->gold < 0 || session->killExp < 0) return RuleOutcome::Refused("a negative gold or experience");
 
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithRecord(findUser);
+  if (!outcome.done()) return outcome;
   UserDataModel runtimeUser = ProjectUtility::DeepClone(*outcome.record);
 
   if (session->gold > 0) RewardGold(session->gold, runtimeUser, outcome.patch, outcome.rewardItems, apply);

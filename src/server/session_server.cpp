@@ -31,24 +31,23 @@ void SessionServer::Internal_StartSession(const Bytes& /*raw*/, const ReplyCallb
 }
 
 void SessionServer::Internal_EndSession(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("SessionServer.EndSession", callback, [&](const ReplyCallback& reply) {
-    PayloadReader in(raw);
-    const std::string userId = in.Text();
-    const Bytes record = in.Rest();
-    if (!in.ok()) return ERROR_RETURN("damaged payload", reply);
-    std::optional<GameSession> session;
-    if (!userId.empty()) {
-      try {
-        session = ProjectUtility::ReadBson<GameSession>(record);
-      } catch (const std::exception& e) {
-        engine::Log::Error(std::string("[SessionServer] The run record cannot be read: ") + e.what());
-      }
-    }
-    Rules::Answer(SessionRules::EndSession(
-                      GetModel<CharacterDataModel>(), GetModel<LevelDataModel>(), [&] { return FindUser(userId); },
-                      userId, session, Rules::ApplierOf(*this)),
-                  reply, true);
-  });
+  Rules::Serve("SessionServer.EndSession", callback, Rules::Rewards::Listed,
+               [&](SavedUser& user) -> std::optional<RuleOutcome> {
+                 PayloadReader in(raw);
+                 const std::string userId = in.Text();
+                 const Bytes record = in.Rest();
+                 if (!in.ok()) return std::nullopt;
+                 std::optional<GameSession> session;
+                 if (!userId.empty()) {
+                   try {
+                     session = ProjectUtility::ReadBson<GameSession>(record);
+                   } catch (const std::exception& e) {
+                     engine::Log::Error(std::string("[SessionServer] The run record cannot be read: ") + e.what());
+                   }
+                 }
+                 return SessionRules::EndSession(GetModel<CharacterDataModel>(), GetModel<LevelDataModel>(),
+                                                 user.Lookup(userId), userId, session, Rules::ApplierOf(*this));
+               });
 }
 
 bool SessionServer::RewardGold(int amount, UserDataModel& runtimeUser, Json& setUser, PairIntList& rewardItems) {

@@ -42,12 +42,10 @@ RuleOutcome SkillRules::UpgradeSkill(const CharacterDataModel& characters, const
   const auto* data = characters.characterData.Find(characterId);
   if (!data || !*data) return RuleOutcome::Refused("no such character");
 
-  RuleOutcome outcome;
-  outcome.record = findUser();
-  if (!outcome.record) return RuleOutcome::Refused("no user record");
+  RuleOutcome outcome = Rules::WithCharacter(findUser, characterId);
+  if (!outcome.done()) return outcome;
   UserDataModel& user = *outcome.record;
   CharacterInfo* character = user.GetCharacter(characterId);
-  if (!character) return RuleOutcome::Refused("the character is not owned");
   if (skillId.empty() || !character->HasSkill(skillId)) return RuleOutcome::Refused("the character lacks the skill");
 
   const UpgradeRule* rule = setupFuncs.Find(skillId);

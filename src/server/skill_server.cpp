@@ -18,16 +18,13 @@ void SkillServer::UpgradeSkill(const std::string& characterId, const std::string
 }
 
 void SkillServer::Internal_UpgradeSkill(const Bytes& raw, const ReplyCallback& callback) {
-  Guarded("SkillServer.UpgradeSkill", callback, [&](const ReplyCallback& reply) {
-    auto in = Rules::ReadTexts(raw, 3);  // user id, character id, skill id
-    if (!in) return ERROR_RETURN("damaged payload", reply);
-    const std::string& userId = (*in)[0];
-    const SkillRules::Models models{GetModel<WeaponsDataModel>(), GetModel<SkillUpgradeModel>()};
-    Rules::Answer(
-        SkillRules::UpgradeSkill(
-            GetModel<CharacterDataModel>(), models, m_setupFuncs, [&] { return FindUser(userId); }, (*in)[1], (*in)[2]),
-        reply, false);
-  });
+  // The payload: user id, character id, skill id.
+  Rules::ServeTexts("SkillServer.UpgradeSkill", raw, 3, callback, Rules::Rewards::None,
+                    [&](const std::vector<std::string>& in, const UserLookup& findUser) {
+                      const SkillRules::Models models{GetModel<WeaponsDataModel>(), GetModel<SkillUpgradeModel>()};
+                      return SkillRules::UpgradeSkill(GetModel<CharacterDataModel>(), models, m_setupFuncs, findUser,
+                                                      in[1], in[2]);
+                    });
 }
 
 }  // namespace Pelleron

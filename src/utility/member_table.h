@@ -45,6 +45,7 @@
 //
 // The per-type traits, the table and its walks stay in this one header although it is long: they
 // are one mechanism whose templates instantiate each other, and every record includes all of it.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -176,6 +177,35 @@ void PreUpdateValue(V& v, const Json& patch) {
   if constexpr (requires { JsonTraits<V>::PreUpdate(v, patch); }) JsonTraits<V>::PreUpdate(v, patch);
 }
 
+// ---- The patch merge into a stored document (JsonTokenUpdate::MergeIntoDocument). The document is
+// a value's JSON with null members left out; after the merge it is what writing the merged value
+// would give, so the file is written from the document without turning it back into a record.
+//
+// The form a value of type V takes in such a document: read as a V and written back. JSON that
+// does not read as a V is kept as it is; the read-back of the whole record then refuses it.
+template <class V>
+Json DocumentForm(const Json& j) {
+  V value{};
+  try {
+    ReadValue(j, value);
+  } catch (const std::exception&) {
+    return j;
+  }
+  Json out;
+  WriteValue(value, out, false);
+  return out;
+}
+// Merges `patch` into `target`, the document form of a V: objects member by member, dictionaries
+// entry by entry, lists gain the elements they lack; anything else is replaced.
+template <class V>
+void MergeDocumentValue(Json& target, const Json& patch) {
+  if constexpr (requires { JsonTraits<V>::MergeDocument(target, patch); }) {
+    JsonTraits<V>::MergeDocument(target, patch);
+  } else {
+    target = DocumentForm<V>(patch);
+  }
+}
+
 template <>
 struct JsonTraits<bool> {
   static void Read(const Json& j, bool& out);
@@ -260,6 +290,16 @@ struct JsonTraits<std::vector<V>> {
       walk.Pop();
     }
   }
+  static void MergeDocument(Json& target, const Json& patch) {
+    if (!target.is_array() || !patch.is_array()) {
+      target = DocumentForm<std::vector<V>>(patch);
+      return;
+    }
+    for (const auto& element : patch) {
+      Json form = DocumentForm<V>(element);
+      if (std::find(target.begin(), target.end(), form) == target.end()) target.push_back(std::move(form));
+    }
+  }
   // Elements by index; a patch array longer than the list stops at the list's end.
   static void PreUpdate(std::vector<V>& v, const Json& patch) {
     if (!patch.is_array()) return;
@@ -306,6 +346,23 @@ struct JsonTraits<OrderedDictionary<V>> {
       walk.Pop();
     }
   }
+  // New keys go last, as a dictionary adds them.
+  static void MergeDocument(Json& target, const Json& patch) {
+    if (!target.is_object() || !patch.is_object()) {
+      target = DocumentForm<OrderedDictionary<V>>(patch);
+      return;
+    }
+    for (auto it = patch.begin(); it != patch.end(); ++it) {
+      if (it.value().is_null()) continue;  // a null in the patch changes nothing
+      auto existing = target.find(it.key());
+      if (existing != target.end()) {
+        MergeDocumentValue<V>(*existing, it.value());
+        continue;
+      }
+      Json form = DocumentForm<V>(it.value());
+      if (!form.is_null()) AppendMember(target, it.key(), std::move(form));
+    }
+  }
   static void PreUpdate(OrderedDictionary<V>& v, const Json& patch) {
     if (!patch.is_object()) return;
     for (auto it = patch.begin(); it != patch.end(); ++it) {
@@ -334,6 +391,13 @@ struct JsonTraits<std::optional<V>> {
   static void Walk(std::optional<V>& v, ResolveWalk& walk) {
     if (v) WalkValue(*v, walk);
   }
+  static void MergeDocument(Json& target, const Json& patch) {
+    if (target.is_null()) {
+      target = DocumentForm<std::optional<V>>(patch);
+    } else {
+      MergeDocumentValue<V>(target, patch);
+    }
+  }
   static void PreUpdate(std::optional<V>& v, const Json& patch) {
     if (v) PreUpdateValue(*v, patch);
   }
@@ -360,9 +424,37 @@ struct JsonTraits<std::shared_ptr<V>> {
   static void Walk(std::shared_ptr<V>& v, ResolveWalk& walk) {
     if (v) WalkValue(*v, walk);
   }
+  static void MergeDocument(Json& target, const Json& patch) {
+    if (target.is_null()) {
+      target = DocumentForm<std::shared_ptr<V>>(patch);
+    } else {
+      MergeDocumentValue<V>(target, patch);
+    }
+  }
   static void PreUpdate(std::shared_ptr<V>& v, const Json& patch) {
     if (v) PreUpdateValue(*v, patch);
   }
+};
+
+// A read of a stored document as the record it was written from, while one of these lives on the
+// thread. Writing leaves null members out, so a member the document lacks reads as its default
+// written with nulls would (a missing version as the application's; a chest without rarity is
+// refused). `differs` tells that the document is not what writing the record read from it gives
+// (a member it lacks reads as a value, a key no member knows, members out of order), so the record
+// has to be written afresh.
+class StoredDocumentRead {
+ public:
+  StoredDocumentRead() : m_previous(s_active) { s_active = this; }
+  ~StoredDocumentRead() { s_active = m_previous; }
+  StoredDocumentRead(const StoredDocumentRead&) = delete;
+  StoredDocumentRead& operator=(const StoredDocumentRead&) = delete;
+  static StoredDocumentRead* Active() { return s_active; }
+
+  bool differs = false;
+
+ private:
+  StoredDocumentRead* m_previous;
+  static inline thread_local StoredDocumentRead* s_active = nullptr;
 };
 
 // ---- Classes with a member table.
@@ -382,6 +474,11 @@ class MemberTable {
     virtual void Walk(Owner& owner, ResolveWalk& walk) const = 0;
     virtual void PreUpdate(Owner& owner, const Json& patch) const = 0;
     virtual void Reset(Owner& owner) const = 0;
+    // The document merge of this member: `target` is its value in the document (null when the
+    // document lacks it), `patch` the patch's value for it.
+    virtual void MergeDocument(Json& target, const Json& patch) const = 0;
+    // A NoMerge member's: the patch merged into the member's default.
+    virtual void ReplaceDocument(Json& target, const Json& patch) const = 0;
   };
   struct Member {
     std::string_view name;
@@ -436,9 +533,24 @@ class MemberTable {
   void Read(const Json& j, Owner& out) const;
   void Write(const Owner& v, Json& out, bool nulls) const;
   void Walk(Owner& v, ResolveWalk& walk) const;
+
   // The clearing walk before a merge: a NoMerge member that the patch names is reset; the walk
   // goes on into the members that the patch names with an object or an array.
   void PreUpdate(Owner& v, const Json& patch) const;
+
+  // The document merge of an object of this class: the members the patch names merge (a NoMerge
+  // member is replaced); a member the document lacked takes its place in declaration order. Keys
+  // that are not members are passed over, as reading would drop them.
+  void MergeDocument(Json& target, const Json& patch) const;
+
+ private:
+  void ReadMember(const Member& m, Owner& out, const Json& value) const;
+  // Members come in declaration order in a document this table wrote; each is seen once.
+  void NoteStored(StoredDocumentRead& stored, const Member* m, std::vector<char>& seen) const;
+  // A member the document lacks holds its default; it is read back from the default's written form
+  // with nulls, as the record it was read into would be written.
+  void ReadAbsentAsWritten(StoredDocumentRead& stored, Owner& out, const std::vector<char>& seen) const;
+  void PutInDeclarationOrder(Json& object) const;
 
  private:
   template <class>
@@ -456,6 +568,13 @@ class MemberTable {
     void Walk(Owner& o, ResolveWalk& walk) const override { WalkValue(o.*field, walk); }
     void PreUpdate(Owner& o, const Json& patch) const override { PreUpdateValue(o.*field, patch); }
     void Reset(Owner& o) const override { o.*field = V{}; }
+    void MergeDocument(Json& target, const Json& patch) const override { MergeDocumentValue<V>(target, patch); }
+    void ReplaceDocument(Json& target, const Json& patch) const override {
+      Json base;
+      WriteValue(V{}, base, false);
+      MergeDocumentValue<V>(base, patch);
+      target = std::move(base);
+    }
   };
 
   // A reference: a string is an id-only record; a JSON null an empty record without id.
@@ -482,6 +601,9 @@ class MemberTable {
     void Walk(Owner& o, ResolveWalk& walk) const override {
       if (o.*(this->field)) walk.Reference(o.*(this->field));
     }
+    // An id replaces the id.
+    void MergeDocument(Json& target, const Json& patch) const override { target = patch; }
+    void ReplaceDocument(Json& target, const Json& patch) const override { target = patch; }
   };
 
   template <class R>
@@ -502,6 +624,8 @@ class MemberTable {
     void Walk(Owner& o, ResolveWalk& walk) const override { inner->Walk(o, walk); }
     void PreUpdate(Owner& o, const Json& patch) const override { inner->PreUpdate(o, patch); }
     void Reset(Owner& o) const override { inner->Reset(o); }
+    void MergeDocument(Json& target, const Json& patch) const override { inner->MergeDocument(target, patch); }
+    void ReplaceDocument(Json& target, const Json& patch) const override { inner->ReplaceDocument(target, patch); }
   };
 
   // Marks are given at run time for a readable table; a mark on a member of the wrong type is a
@@ -538,21 +662,98 @@ class MemberTable {
 template <class Owner>
 void MemberTable<Owner>::Read(const Json& j, Owner& out) const {
   if (!j.is_object()) ThrowTypeError(j, "object");
+  StoredDocumentRead* stored = StoredDocumentRead::Active();
+  std::vector<char> seen(stored ? m_members.size() : 0, 0);
   size_t hint = 0;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const Member* m = Find(it.key(), hint);
+    if (stored) NoteStored(*stored, m, seen);
     if (!m) continue;
-    try {
-      m->access->Read(out, it.value());
-    } catch (JsonReadError& e) {
-      e.Prepend(m->name);
-      throw;
-    } catch (const std::exception& e) {
-      throw JsonReadError(std::string(m->name), e.what());
-    }
+    ReadMember(*m, out, it.value());
   }
+  if (stored) ReadAbsentAsWritten(*stored, out, seen);
   for (const auto& hook : m_baseHooks) hook(out);
   if (m_afterRead) m_afterRead(out);
+}
+
+template <class Owner>
+void MemberTable<Owner>::ReadMember(const Member& m, Owner& out, const Json& value) const {
+  try {
+    m.access->Read(out, value);
+  } catch (JsonReadError& e) {
+    e.Prepend(m.name);
+    throw;
+  } catch (const std::exception& e) {
+    throw JsonReadError(std::string(m.name), e.what());
+  }
+}
+
+template <class Owner>
+void MemberTable<Owner>::NoteStored(StoredDocumentRead& stored, const Member* m, std::vector<char>& seen) const {
+  if (!m) {
+    stored.differs = true;
+    return;
+  }
+  const size_t index = static_cast<size_t>(m - m_members.data());
+  for (size_t later = index + 1; later < seen.size(); ++later) {
+    if (seen[later]) stored.differs = true;
+  }
+  seen[index] = 1;
+}
+
+template <class Owner>
+void MemberTable<Owner>::ReadAbsentAsWritten(StoredDocumentRead& stored, Owner& out,
+                                             const std::vector<char>& seen) const {
+  for (size_t i = 0; i < m_members.size(); ++i) {
+    if (seen[i]) continue;
+    Json form;
+    m_members[i].access->Write(out, form, true);
+    ReadMember(m_members[i], out, form);
+    Json written;
+    m_members[i].access->Write(out, written, false);
+    if (!written.is_null()) stored.differs = true;
+  }
+}
+
+template <class Owner>
+void MemberTable<Owner>::MergeDocument(Json& target, const Json& patch) const {
+  if (!target.is_object() || !patch.is_object()) {
+    target = DocumentForm<Owner>(patch);
+    return;
+  }
+  bool added = false;
+  size_t hint = 0;
+  for (auto it = patch.begin(); it != patch.end(); ++it) {
+    if (it.value().is_null()) continue;  // a null in the patch changes nothing
+    const Member* m = Find(it.key(), hint);
+    if (!m) continue;
+    auto existing = target.find(it.key());
+    Json fresh;
+    Json& slot = existing != target.end() ? *existing : fresh;
+    if (HasMark(m->marks, Mark::NoMerge)) {
+      m->access->ReplaceDocument(slot, it.value());
+    } else {
+      m->access->MergeDocument(slot, it.value());
+    }
+    if (existing == target.end() && !fresh.is_null()) {
+      AppendMember(target, m->name, std::move(fresh));
+      added = true;
+    }
+  }
+  if (added) PutInDeclarationOrder(target);
+}
+
+template <class Owner>
+void MemberTable<Owner>::PutInDeclarationOrder(Json& object) const {
+  Json ordered = Json::object();
+  for (const auto& m : m_members) {
+    auto it = object.find(m.name);
+    if (it != object.end()) AppendMember(ordered, m.name, std::move(*it));
+  }
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (!Find(it.key())) AppendMember(ordered, it.key(), std::move(it.value()));
+  }
+  object = std::move(ordered);
 }
 
 template <class Owner>
@@ -617,6 +818,7 @@ struct JsonTraits<T> {
   static void Write(const T& v, Json& out, bool nulls) { T::Members().Write(v, out, nulls); }
   static void Walk(T& v, ResolveWalk& walk) { T::Members().Walk(v, walk); }
   static void PreUpdate(T& v, const Json& patch) { T::Members().PreUpdate(v, patch); }
+  static void MergeDocument(Json& target, const Json& patch) { T::Members().MergeDocument(target, patch); }
 };
 
 // ---- Entry points.

@@ -168,6 +168,53 @@ TEST(JsonTokenUpdate, MergeTable) {
   }
 }
 
+// The merge into the stored document writes the same bytes as merging into the record and writing
+// the record afresh; the cases are the places where a document and a record differ.
+TEST(JsonTokenUpdate, TheDocumentMergeWritesTheRecordMergesBytes) {
+  const char* cases[][2] = {
+      {"a member the document lacks takes its place in order", R"({"characters":{"pilot":{"skin":"red"}}})"},
+      {"a new entry lacking members gets their defaults", R"({"characters":{"cat":{"level":1}}})"},
+      {"a new dictionary entry goes last", R"({"items":{"axe":{"level":0}},"bank":{"gems":3}})"},
+      {"loot is replaced whole", R"({"loot":{"chest3":{"rarity":"legendary","table":"t3"}}})"},
+      {"nulls change nothing", R"({"player":{"character":null},"stats":{"global":null},"UID":null})"},
+      {"a member the document lacks, given whole", R"({"stats":{"global":{"runs":2},"spender":"whale"}})"},
+      {"keys no member knows are dropped", R"({"unknown":{"a":1},"player":{"nickname":"x","rank":2}})"},
+      {"nested objects merge", R"({"characters":{"hero":{"skills":{"doubleUp":2},"slots":{"armour":"mail"}}}})"},
+      {"a patch that is no object changes nothing", "[1, 2]"},
+  };
+  engine::Application::SetVersion("1.2.0");
+  UserDataModel withoutVersion = SampleRecord();
+  withoutVersion.originalVersion.reset();  // stored without it, read back as the application's
+  const Json byHand = Json::parse(R"({"bank":{"gold":5},"UID":"u","player":{"exp":1,"rank":2},"extra":1})");
+  const std::pair<const char*, Json> documents[] = {
+      {"a stored record", WriteJson(SampleRecord(), false)},
+      {"a stored record without a version", WriteJson(withoutVersion, false)},
+      {"a record made by hand", byHand},
+  };
+  for (const auto& [what, stored] : documents) {
+    const UserDataModel base = ReadJson<UserDataModel>(stored);
+    for (const auto& [name, text] : cases) {
+      SCOPED_TRACE(std::string(what) + ": " + name);
+      const JsonTokenUpdate patch(Json::parse(text));
+      Json document = stored;
+      const UserDataModel merged = patch.MergeIntoDocument<UserDataModel>(document);
+      const Json expected = WriteJson(patch.MergeInto(base), false);
+      EXPECT_EQ(document.dump(), expected.dump());
+      EXPECT_EQ(Json::to_bson(document), Json::to_bson(expected));
+      EXPECT_EQ(WriteJson(merged, false), expected);
+    }
+  }
+
+  // A patch that does not fit is refused as the record merge refuses it, naming the member.
+  Json document = WriteJson(SampleRecord(), false);
+  try {
+    JsonTokenUpdate(Json::parse(R"({"bank":{"gold":"lots"}})")).MergeIntoDocument<UserDataModel>(document);
+    FAIL() << "a text for a balance was merged";
+  } catch (const JsonReadError& e) {
+    EXPECT_EQ(e.member(), "bank.gold");
+  }
+}
+
 TEST(JsonTokenUpdate, ArraysMergeAsAUnion) {
   Json target = Json::parse(R"({"list":[1,{"a":2},3],"replaced":[1],"scalar":5})");
   JsonTokenUpdate::Merge(target, Json::parse(R"({"list":[3,{"a":2},4,4,{"a":5}],"replaced":"x","scalar":null,"added":[7]})"));

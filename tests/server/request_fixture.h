@@ -198,6 +198,11 @@ inline Json RewardsJson(const Core::PairIntList& list) {
   return out;
 }
 
+// The record as the merge of the outcome's patch leaves it.
+inline UserDataModel Merged(const RuleOutcome& outcome) {
+  return JsonTokenUpdate(outcome.patch).MergeInto(*outcome.record);
+}
+
 // Runs every case through `run(lookup, args)` and checks its outcome.
 template <class Run>
 void RunRuleTable(const std::vector<RuleCase>& cases, Run run) {
@@ -212,13 +217,13 @@ void RunRuleTable(const std::vector<RuleCase>& cases, Run run) {
     }
     ASSERT_TRUE(outcome.done()) << outcome.refusal;
     EXPECT_EQ(outcome.patch, Json::parse(c.expect)) << outcome.patch.dump();
+    // The patch carries every change the rules made: merged into the stored document of the record
+    // as it was found, it writes the bytes of the changed record with the patch merged in.
+    Json document = WriteJson(record, false);
+    JsonTokenUpdate(outcome.patch).MergeIntoDocument<UserDataModel>(document);
+    EXPECT_EQ(Json::to_bson(document), Json::to_bson(WriteJson(Merged(outcome), false)));
     EXPECT_EQ(RewardsJson(outcome.rewardItems), Json::parse(c.rewards)) << RewardsJson(outcome.rewardItems).dump();
   }
-}
-
-// The record as the merge of the outcome's patch leaves it.
-inline UserDataModel Merged(const RuleOutcome& outcome) {
-  return JsonTokenUpdate(outcome.patch).MergeInto(*outcome.record);
 }
 
 }  // namespace request_test

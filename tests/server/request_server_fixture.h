@@ -107,7 +107,8 @@ class RequestServerTest : public server_test::ServerFixture {
       } else {
         EXPECT_FALSE(reply.contains("rewardItems"));
       }
-      EXPECT_EQ(WriteJson(Saved(), false), WriteJson(JsonTokenUpdate(patch).MergeInto(record), false));
+      // The bytes of the record with the patch merged in, written afresh.
+      EXPECT_EQ(SaveBytes(), ProjectUtility::WriteBson(JsonTokenUpdate(patch).MergeInto(record)));
     }
   }
 

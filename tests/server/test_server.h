@@ -22,11 +22,11 @@ class GoldServer : public Pelleron::ServerBase<GoldServer> {
       if (!in.ok() || amount.empty()) return ERROR_RETURN("damaged payload", reply);
       const int gold = std::stoi(amount);  // a text that is no number throws: answered by Guarded
       if (gold < 0) return ERROR_RETURN("no negative balance", reply);
-      auto record = FindUser(userId);
-      if (!record) return ERROR_RETURN("no such user", reply);
+      Pelleron::SavedUser user;
+      if (!user.Find(userId)) return ERROR_RETURN("no such user", reply);
       Pelleron::Json patch = {{"bank", {{"gold", gold}}}};
       Pelleron::PairIntList rewards{{"bank_gold", gold}};
-      CommitAndReply(patch, *record, reply, withRewards ? &rewards : nullptr);
+      CommitAndReply(patch, user, reply, withRewards ? &rewards : nullptr);
     });
   }
 
