@@ -1,5 +1,6 @@
-// One request's save: the record read from "data.dat", a typical patch merged in and the record
-// written back atomically, against a plain fwrite and fsync of the same bytes.
+// One request's save: "data.dat" read and parsed, the document read as the record (the request's
+// rules check it), a typical patch merged into the document, the result read as the record once and
+// the document written back atomically, against a plain fwrite and fsync of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -59,10 +60,17 @@ UserDataModel TypicalRecord() {
 // A skill upgrade's answer: gold spent, one skill raised.
 const Json kPatch = Json::parse(R"({"bank":{"gold":1200},"characters":{"character_2":{"skills":{"hyper":3}}}})");
 
+// The document of BSON bytes merged with the patch, as BSON bytes again.
+std::vector<uint8_t> MergeDocument(const std::string& bytes) {
+  Json document = ProjectUtility::ReadBsonDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  benchmark::DoNotOptimize(ReadJson<UserDataModel>(document));
+  JsonTokenUpdate(kPatch).MergeIntoDocument<UserDataModel>(document);
+  return Json::to_bson(document);
+}
+
 void SaveWithMerge() {
-  auto record = ProjectUtility::ReadBson<UserDataModel>("data.dat");
-  UserDataModel merged = JsonTokenUpdate(kPatch).MergeInto(*record);
-  ProjectUtility::WriteBson(merged, "data.dat");
+  const auto out = MergeDocument(ProjectUtility::ReadFile("data.dat"));
+  ProjectUtility::WriteFile(std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), "data.dat");
 }
 
 void PlainWrite(const std::vector<uint8_t>& bytes, const std::string& path) {
@@ -99,12 +107,9 @@ BENCHMARK(BM_MergeAndSaveToPlainWriteRatio)->MinTime(1.0)->Unit(benchmark::kMicr
 
 // The same without the disk: reading, merging and encoding only.
 void BM_MergeInMemory(benchmark::State& state) {
-  const auto bytes = ProjectUtility::WriteBson(TypicalRecord());
-  for (auto _ : state) {
-    auto record = ProjectUtility::ReadBson<UserDataModel>(bytes);
-    auto out = ProjectUtility::WriteBson(JsonTokenUpdate(kPatch).MergeInto(*record));
-    benchmark::DoNotOptimize(out);
-  }
+  const auto written = ProjectUtility::WriteBson(TypicalRecord());
+  const std::string bytes(written.begin(), written.end());
+  for (auto _ : state) benchmark::DoNotOptimize(MergeDocument(bytes));
 }
 BENCHMARK(BM_MergeInMemory)->Unit(benchmark::kMicrosecond);
 

@@ -372,8 +372,34 @@ struct JsonTraits<OrderedDictionary<V>> {
   }
 };
 
+// What a member that may hold nothing (an optional, a shared pointer) does beyond reading: an
+// empty one writes as null and takes a patch's value whole, a held one passes everything on.
+template <class Nullable, class V>
+struct NullableJsonTraits {
+  static void Write(const Nullable& v, Json& out, bool nulls) {
+    if (v) {
+      WriteValue(*v, out, nulls);
+    } else {
+      out = nullptr;
+    }
+  }
+  static void Walk(Nullable& v, ResolveWalk& walk) {
+    if (v) WalkValue(*v, walk);
+  }
+  static void MergeDocument(Json& target, const Json& patch) {
+    if (target.is_null()) {
+      target = DocumentForm<Nullable>(patch);
+    } else {
+      MergeDocumentValue<V>(target, patch);
+    }
+  }
+  static void PreUpdate(Nullable& v, const Json& patch) {
+    if (v) PreUpdateValue(*v, patch);
+  }
+};
+
 template <class V>
-struct JsonTraits<std::optional<V>> {
+struct JsonTraits<std::optional<V>> : NullableJsonTraits<std::optional<V>, V> {
   static void Read(const Json& j, std::optional<V>& out) {
     if (j.is_null()) {
       out.reset();
@@ -381,30 +407,10 @@ struct JsonTraits<std::optional<V>> {
     }
     ReadValue(j, out.emplace());
   }
-  static void Write(const std::optional<V>& v, Json& out, bool nulls) {
-    if (v) {
-      WriteValue(*v, out, nulls);
-    } else {
-      out = nullptr;
-    }
-  }
-  static void Walk(std::optional<V>& v, ResolveWalk& walk) {
-    if (v) WalkValue(*v, walk);
-  }
-  static void MergeDocument(Json& target, const Json& patch) {
-    if (target.is_null()) {
-      target = DocumentForm<std::optional<V>>(patch);
-    } else {
-      MergeDocumentValue<V>(target, patch);
-    }
-  }
-  static void PreUpdate(std::optional<V>& v, const Json& patch) {
-    if (v) PreUpdateValue(*v, patch);
-  }
 };
 
 template <class V>
-struct JsonTraits<std::shared_ptr<V>> {
+struct JsonTraits<std::shared_ptr<V>> : NullableJsonTraits<std::shared_ptr<V>, V> {
   static void Read(const Json& j, std::shared_ptr<V>& out) {
     if (j.is_null()) {
       out.reset();
@@ -413,26 +419,6 @@ struct JsonTraits<std::shared_ptr<V>> {
     auto value = std::make_shared<V>();
     ReadValue(j, *value);
     out = std::move(value);
-  }
-  static void Write(const std::shared_ptr<V>& v, Json& out, bool nulls) {
-    if (v) {
-      WriteValue(*v, out, nulls);
-    } else {
-      out = nullptr;
-    }
-  }
-  static void Walk(std::shared_ptr<V>& v, ResolveWalk& walk) {
-    if (v) WalkValue(*v, walk);
-  }
-  static void MergeDocument(Json& target, const Json& patch) {
-    if (target.is_null()) {
-      target = DocumentForm<std::shared_ptr<V>>(patch);
-    } else {
-      MergeDocumentValue<V>(target, patch);
-    }
-  }
-  static void PreUpdate(std::shared_ptr<V>& v, const Json& patch) {
-    if (v) PreUpdateValue(*v, patch);
   }
 };
 
