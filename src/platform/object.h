@@ -55,7 +55,9 @@ class RefRemap {
   // Points every noted handle that names a source object at its copy.
   void Apply();
 
-  static RefRemap* active() { return s_active; }
+  // Out of line on purpose: the thread-local is then read only where it is defined. Read inline
+  // in other files, the linker's rewrite of that read breaks the sanitizer build's null check.
+  static RefRemap* active();
   void Note(void* ref, Retarget retarget);
   void Forget(void* ref);
 

@@ -11,6 +11,8 @@ struct RefRemap::Impl {
 
 thread_local RefRemap* RefRemap::s_active = nullptr;
 
+RefRemap* RefRemap::active() { return s_active; }
+
 RefRemap::RefRemap() : m_impl(new Impl), m_previous(s_active) { s_active = this; }
 
 RefRemap::~RefRemap() {
