@@ -26,7 +26,7 @@ class SortingLayer {
 class Renderer : public SceneComponent {
  public:
   Renderer() = default;
-  // A copy has an own material of its own when the original had one.
+  // A copy has an own material of its own when its source had one.
   Renderer(const Renderer& other);
   ~Renderer() override;
 

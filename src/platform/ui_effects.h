@@ -19,7 +19,7 @@ class Shadow : public BaseMeshEffect {
   std::unique_ptr<SceneComponent> Clone() const override { return std::make_unique<Shadow>(*this); }
 
  protected:
-  // Adds the original quads' copies at each offset, behind every original.
+  // Adds copies of the graphic's own quads at each offset, behind the quads they copy.
   void AddCopies(Mesh& mesh, const std::vector<Vector2>& offsets) const;
 
  private:

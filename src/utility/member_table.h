@@ -533,7 +533,7 @@ class MemberTable {
   void ReadMember(const Member& m, Owner& out, const Json& value) const;
   // Members come in declaration order in a document this table wrote; each is seen once.
   void NoteStored(StoredDocumentRead& stored, const Member* m, std::vector<char>& seen) const;
-  // A member the document lacks holds its default; it is read back from the default's written form
+  // A member the document lacks holds its default; it is read back from the default as the writer emits it
   // with nulls, as the record it was read into would be written.
   void ReadAbsentAsWritten(StoredDocumentRead& stored, Owner& out, const std::vector<char>& seen) const;
   void PutInDeclarationOrder(Json& object) const;
