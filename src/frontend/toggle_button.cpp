@@ -6,10 +6,6 @@
 
 namespace Pelleron {
 
-void UIToggleImage::OnValueChanged(bool on) {
-  if (m_Image) m_Image->SetSprite(on ? m_ImageOn.get() : m_ImageOff.get());
-}
-
 ToggleButton::ToggleButton(const ToggleButton& other)
     : SceneComponent(other),
       m_SaveKey(other.m_SaveKey),

@@ -10,22 +10,10 @@
 #include "platform/engine.h"
 #include "platform/image.h"
 #include "platform/ui_control.h"
+#include "ui/display_widgets.h"
 #include "ui/ui_localise_label.h"
 
 namespace Pelleron {
-
-// A picture of an on/off state: the image shows one sprite when on, the other when off.
-class UIToggleImage : public engine::ComponentBase<UIToggleImage> {
- public:
-  void Awake() override { m_Image = GetComponent<engine::Image>(); }
-  void OnValueChanged(bool on);
-
-  engine::Ref<engine::Sprite> m_ImageOn;
-  engine::Ref<engine::Sprite> m_ImageOff;
-
- private:
-  engine::Ref<engine::Image> m_Image;
-};
 
 class ToggleButton : public engine::SceneComponent {
  public:

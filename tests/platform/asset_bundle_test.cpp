@@ -27,6 +27,7 @@ TEST_F(AssetBundleTest, ListsEveryAssetByLowerCasePathAndLeavesScenesOut) {
   ASSERT_TRUE(shared);
   EXPECT_EQ(shared->GetAllAssetNames(),
             (std::vector<std::string>{"assets/bundles/shared/default_save.txt", "assets/bundles/shared/logo_00.sprite",
+                                      "assets/bundles/shared/logo_01.sprite",
                                       "assets/bundles/shared/ui_atlas.spriteatlas",
                                       "assets/bundles/shared/skin_atlas.spriteatlas",
                                       "assets/bundles/shared/theme.audioclip", "assets/bundles/shared/blip.audioclip",

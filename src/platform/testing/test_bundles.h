@@ -4,7 +4,7 @@
 //   engine::testing::Harness h(engine::testing::WithTestBundles());
 // Bundles: "localisation" (the language table "localisation"), "settings" (two text assets, one
 // in a sub-folder), "shared" (templates "pf_fixture", "VFX_Manager", "level_forest" and
-// "level_sea", sprite "logo_00", atlases "ui_atlas" and "skin_atlas", audio clips "theme" (12.5 s),
+// "level_sea", sprites "logo_00" and "logo_01", atlases "ui_atlas" and "skin_atlas", audio clips "theme" (12.5 s),
 // "blip" (0.5 s) and "silent" (0 s), text "default_save"), "fonts" (on "shared": SDF fonts
 // "Title SDF" and "Plain SDF", legacy font "Body", four "Title SDF ..." materials) and "levels"
 // (on "shared": scene "fixture_level").
