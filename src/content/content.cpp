@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "app/bootloader_controller.h"
+#include "content/character_previews.h"
 #include "content/popup_templates.h"
 #include "content/scenes.h"
 #include "framework/core.h"
@@ -44,6 +45,7 @@ void RegisterAll() {
   Core::TypeScan::Add(Core::ScanType::Of<AdvertisementModule>().AutoStart(0));
   RegisterScenes();
   RegisterPopupTemplates();
+  RegisterCharacterPreviewTemplates();
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, &BootloaderController::OnApplicationLoad);
   Core::Core::InstallStartupHooks();
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &BootloaderController::OnAfterApplicationLoaded);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ui_parts.h"
 #include "frontend/popups.h"
 #include "frontend/punch_click.h"
 #include "platform/animator.h"
@@ -21,48 +22,6 @@ constexpr float kLoadingLoopSeconds = 1.0f;
 constexpr float kLoadingExitSeconds = 0.25f;
 // The skill effects under the skill picture, one per child index the upgrade popup activates.
 constexpr int kSkillEffects = 6;
-
-void Stretch(engine::SceneObject& object) {
-  object.transform().SetAnchors({0, 0}, {1, 1});
-  object.transform().SetSizeDelta({0, 0});
-}
-
-engine::SceneObject* Child(const std::string& name, engine::SceneObject* parent, engine::Vector2 position,
-                           engine::Vector2 size) {
-  engine::SceneObject* object = engine::SceneObject::Create(name, parent);
-  object->transform().SetAnchoredPosition(position);
-  object->transform().SetSizeDelta(size);
-  return object;
-}
-
-// A screen-covering dark backdrop that takes every tap, so nothing below a popup can be pressed.
-void Backdrop(engine::SceneObject& root) {
-  Stretch(root);
-  auto* image = root.AddComponent<engine::Image>();
-  image->SetColor({0, 0, 0, 0.6f});
-  image->raycastTarget = true;
-}
-
-UILocaliseLabel* Label(const std::string& name, engine::SceneObject* parent, engine::Vector2 position,
-                       const std::string& key, float size = 36) {
-  engine::SceneObject* object = Child(name, parent, position, {400, 60});
-  object->AddComponent<engine::SdfText>()->fontSize = size;
-  auto* label = object->AddComponent<UILocaliseLabel>();
-  label->SetSceneKey(key);
-  return label;
-}
-
-// A punch button with its caption; `action` runs once the press has finished.
-UIPunchClick* PunchButton(const std::string& name, engine::SceneObject* parent, engine::Vector2 position,
-                          const std::string& caption, std::function<void()> action) {
-  engine::SceneObject* object = Child(name, parent, position, {260, 90});
-  object->AddComponent<engine::Image>();
-  object->AddComponent<engine::Button>();
-  auto* punch = object->AddComponent<UIPunchClick>();
-  punch->AddOnComplete(std::move(action));
-  Label("Caption", object, {0, 0}, caption, 32);
-  return punch;
-}
 
 std::shared_ptr<const engine::AnimatorController> LoadingAnimation() {
   auto controller = std::make_shared<engine::AnimatorController>();

@@ -8,6 +8,7 @@
 #include "app/loading_controller.h"
 #include "app/music_manager.h"
 #include "app/scene_load_manager.h"
+#include "content/frontend_scene.h"
 #include "content/stand_in_scenes.h"
 #include "framework/bundle_manager.h"
 #include "platform/camera.h"
@@ -102,6 +103,7 @@ void RegisterScenes() {
   engine::Scenes::Register("bootloader", BuildBootScene);
   engine::Scenes::Register(SceneLoadManager::LoadingScene, BuildLoadingScene);
   RegisterStandInScenes();
+  RegisterFrontendScene();
 }
 
 }  // namespace Pelleron::Content

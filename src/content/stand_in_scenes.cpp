@@ -47,9 +47,6 @@ template class StandInController<Core::MainController>;
 template class StandInController<Core::AddativeController>;
 
 void RegisterStandInScenes() {
-  engine::Scenes::Register("frontend_scene", [](engine::Scene&) {
-    engine::SceneObject::Create("FrontendController")->AddComponent<StandInMainController>();
-  });
   engine::Scenes::Register("mode_original", [](engine::Scene&) {
     engine::SceneObject::Create("InGameController")->AddComponent<StandInMainController>();
   });

@@ -39,6 +39,10 @@ class SlowStartController : public Content::StandInMainController {
 };
 
 void RegisterTestScenes() {
+  // The switch is tested over plain controllers: the real front end needs the game's data.
+  engine::Scenes::Register("frontend_scene", [](engine::Scene&) {
+    engine::SceneObject::Create("FrontendController")->AddComponent<StandInMainController>();
+  });
   engine::Scenes::Register("switch_start", [](engine::Scene&) {
     engine::SceneObject::Create("StartController")->AddComponent<StandInMainController>();
   });

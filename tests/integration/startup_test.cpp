@@ -16,6 +16,7 @@
 #include "app/settings_keys.h"
 #include "content/content.h"
 #include "content/stand_in_scenes.h"
+#include "frontend/frontend_controller.h"
 #include "framework/bundle_manager.h"
 #include "framework/game_storage.h"
 #include "platform/analytics_sdk.h"
@@ -141,10 +142,12 @@ TEST_F(StartUp, AfterTheTutorialTheNextStartFetchesTheRecordAndShowsTheFrontEnd)
   EXPECT_EQ(ActiveScene(), "frontend_scene");
   EXPECT_FALSE(SceneLoadManager::isScene_CurrentlyLoaded("bootloader"));
   EXPECT_FALSE(SceneLoadManager::isScene_CurrentlyLoaded("mode_original"));
-  StandInMainController* frontend = MainIn("frontend_scene");
+  auto* frontend = SceneLoadManager::FindComponentInRoot<FrontendController>(
+      engine::SceneManager::GetSceneByName("frontend_scene"));
   ASSERT_NE(frontend, nullptr);
-  EXPECT_EQ(frontend->sceneLoads, 1);
-  EXPECT_TRUE(frontend->received.empty());
+  EXPECT_EQ(App::Instance()->GetController(), frontend);
+  EXPECT_TRUE(frontend->HasStartFinished());
+  EXPECT_TRUE(frontend->canRaid());
   EXPECT_EQ(App::Instance()->UserID, id);
   EXPECT_EQ(App::Instance()->UserData->UID.value_or(""), id);
   EXPECT_EQ(ReadAll(File("general.dat")), id);

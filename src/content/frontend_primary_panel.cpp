@@ -1,0 +1,40 @@
+// The primary panel: a swipe pager over the character, skills and items, and shop pages.
+#include "content/frontend_scene.h"
+#include "content/ui_parts.h"
+#include "platform/canvas_group.h"
+#include "platform/image.h"
+#include "platform/ui_scroll.h"
+
+namespace Pelleron::Content {
+
+void BuildPlaceholderPage(FrontendScene& scene, const char* name) {
+  engine::SceneObject* page = engine::SceneObject::Create(name, scene.pages);
+  Stretch(*page);
+  page->AddComponent<engine::CanvasGroup>();
+  page->AddComponent<Core::UIView>()->m_ShowOnLoad = true;
+}
+
+void BuildPrimaryPanel(FrontendScene& scene) {
+  engine::SceneObject* panel = engine::SceneObject::Create("UIFrontendPrimaryPanel", scene.canvas);
+  Stretch(*panel);
+  panel->AddComponent<engine::CanvasGroup>();
+  auto* view = panel->AddComponent<Core::UIView>();
+  view->m_ShowOnLoad = false;
+  scene.controller->m_PrimaryPanel = view;
+
+  engine::SceneObject* pager = engine::SceneObject::Create("Pager", panel);
+  Stretch(*pager);
+  pager->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
+  engine::SceneObject* content = engine::SceneObject::Create("Content", pager);
+  Stretch(*content);
+  pager->AddComponent<engine::SwipePager>()->content = content;
+  scene.pages = content;
+
+  // Page numbers: 0 characters, 1 skills and items, 3 the shop.
+  BuildPlaceholderPage(scene, "CharacterPage");
+  BuildPlaceholderPage(scene, "SkillsItemsPage");
+  BuildPlaceholderPage(scene, "ExtraPage");
+  BuildPlaceholderPage(scene, "UIFrontEndShop");
+}
+
+}  // namespace Pelleron::Content
