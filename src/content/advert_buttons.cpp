@@ -37,9 +37,11 @@ UIAdvertisementButton* BuildAdvertButton(engine::SceneObject* parent, const std:
   return button;
 }
 
-void AddAdvertButtons(engine::SceneObject* parent) {
-  BuildAdvertButton(parent, kFreeGoldAdvert, AdPlacementType::RewardVideo, {-170, 0});
-  BuildAdvertButton(parent, kFreePearlsAdvert, AdPlacementType::RewardVideo, {170, 0});
+void AddAdvertButtons(FrontendScene& scene) {
+  engine::SceneObject* menu = scene.canvas->Find("UIFrontEndMain");
+  engine::SceneObject* row = Child("AdvertButtons", menu ? menu : scene.canvas, {0, -420}, {680, 130});
+  BuildAdvertButton(row, kFreeGoldAdvert, AdPlacementType::RewardVideo, {-170, 0});
+  BuildAdvertButton(row, kFreePearlsAdvert, AdPlacementType::RewardVideo, {170, 0});
 }
 
 }  // namespace Pelleron::Content

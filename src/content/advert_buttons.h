@@ -2,6 +2,7 @@
 // The front end's rewarded-advert buttons.
 #include <string>
 
+#include "content/frontend_scene.h"
 #include "data/advertisement_settings.h"
 #include "frontend/advertisement_button.h"
 #include "platform/scene_object.h"
@@ -16,7 +17,7 @@ inline constexpr const char* kFreePearlsAdvert = "free_pearls";
 // text) and pending face (busy, loading or countdown text).
 UIAdvertisementButton* BuildAdvertButton(engine::SceneObject* parent, const std::string& key, AdPlacementType placement,
                                          engine::Vector2 position);
-// The "free_gold" and "free_pearls" buttons.
-void AddAdvertButtons(engine::SceneObject* parent);
+// The "free_gold" and "free_pearls" buttons, on the main menu.
+void AddAdvertButtons(FrontendScene& scene);
 
 }  // namespace Pelleron::Content

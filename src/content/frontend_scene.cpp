@@ -1,5 +1,6 @@
 #include "content/frontend_scene.h"
 
+#include "content/advert_buttons.h"
 #include "content/popup_templates.h"
 #include "content/ui_parts.h"
 #include "framework/bundle_manager.h"
@@ -50,6 +51,7 @@ void BuildScene(engine::Scene&) {
   scene.canvas = ScreenCanvas("Canvas", root, 0);
 
   BuildMainMenu(scene);
+  AddAdvertButtons(scene);
 
   // Shown behind the primary panel while it is open.
   engine::SceneObject* background = engine::SceneObject::Create("UIBG", scene.canvas);

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "content/advert_buttons.h"
+#include "app/settings_keys.h"
+#include "framework/game_storage.h"
+#include "platform/scene_manager.h"
 #include "frontend_fixture.h"
 #include "platform/ads_sdk.h"
 #include "platform/audio.h"
@@ -276,6 +279,28 @@ TEST_F(AdvertButtonTest, AwardAdvertTellsItsCallerWhetherARewardCame) {
   button->AwardAdvert(AdPlacementType::RewardVideo, [&](bool ok) { told.push_back(ok); });
   ASSERT_TRUE(FramesUntil([&] { return !button->busy(); }));
   EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+TEST_F(AdvertButtonTest, TheFrontEndMenuCarriesTheFreeGoldAndFreePearlsButtons) {
+  Core::GameStorage::PutBool(Pelleron::SettingsSaveKey::TutorialComplete, true);
+  h.Restart();
+  ASSERT_TRUE(h.Boot("bootloader"));
+  Pelleron::testing::BusRecorder loaded(SceneLoadingState::Complete);
+  ASSERT_TRUE(h.RunUntil([&] { return loaded.Count(SceneLoadingState::Complete) > 0; }, 60));
+  ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), "frontend_scene");
+  std::vector<std::string> keys;
+  for (UIAdvertisementButton* button : engine::Engine::FindObjectsOfType<UIAdvertisementButton>(true)) {
+    keys.push_back(button->m_key);
+    EXPECT_TRUE(button->active()) << button->m_key;
+    EXPECT_EQ(button->placementType, AdPlacementType::RewardVideo);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{Content::kFreeGoldAdvert, Content::kFreePearlsAdvert}));
 }
 
 }  // namespace
