@@ -16,8 +16,9 @@ namespace Pelleron {
 class GenericEnemy;
 class Bounty;
 class IG_PlayerWeapon;
-// The weapon's firing patterns, defined with the weapon.
-enum class WeaponBehaviourTypes : int;
+// The weapon's firing patterns (one, two or three bullets a volley); the weapon's
+// `WeaponBehaviour::Types`.
+enum class WeaponBehaviourTypes : int { Single = 0, DoubleTake = 1, TripleTake = 2 };
 
 enum class DeathReason { Punch = 0, Metallic = 1, UnderWater = 2, Water = 3 };
 

@@ -30,11 +30,17 @@ TEST_F(AssetBundleTest, ListsEveryAssetByLowerCasePathAndLeavesScenesOut) {
                                       "assets/bundles/shared/logo_01.sprite",
                                       "assets/bundles/shared/ui_atlas.spriteatlas",
                                       "assets/bundles/shared/skin_atlas.spriteatlas",
+                                      "assets/bundles/shared/bullet_atlas.spriteatlas",
                                       "assets/bundles/shared/theme.audioclip", "assets/bundles/shared/blip.audioclip",
                                       "assets/bundles/shared/silent.audioclip", "assets/bundles/shared/pf_fixture.template",
                                       "assets/bundles/shared/vfx_manager.template",
                                       "assets/bundles/shared/level_forest.template",
-                                      "assets/bundles/shared/level_sea.template"}));
+                                      "assets/bundles/shared/level_sea.template",
+                                      "assets/bundles/shared/pf_bullet_03.template",
+                                      "assets/bundles/shared/pf_testcharacter.template",
+                                      "assets/bundles/shared/cartoonfiretorchintenseblue.template",
+                                      "assets/bundles/shared/magicmissileblue.template",
+                                      "assets/bundles/shared/magicmissilesoftblue.template"}));
   auto levels = Load("levels");
   ASSERT_TRUE(levels);
   EXPECT_TRUE(levels->GetAllAssetNames().empty());
