@@ -120,10 +120,9 @@ void BulletBase::Hit(IAttackable& target) {
   hit.SetAttacker(m_Attacker.get()).SetTarget(&target).SetHitType(DamageType::OneShot);
   hit.SetScoreMultiplier(m_ScoreMultiplier);
   if (m_Stats) {
-    const float kept = 1 - m_Stats->m_dmgSkillMultiplierDebuff;
-    const float base = m_Stats->baseDamage();
-    hit.SetDamage(base * kept);
-    hit.SetSplash(m_Stats->m_SplashRadius, m_Stats->m_SplashDamagePercentage * base * kept);
+    // The shooter's damage after its skill's debuff; the splash a share of that.
+    hit.SetDamage(m_Stats->Damage());
+    hit.SetSplash(m_Stats->AOE_Radius(), m_Stats->AOE_Splash());
     hit.SetCritChance(m_Stats->CritChance());
   }
   if (DamageModule* queue = DamageModule::Instance()) queue->Apply(hit);

@@ -189,18 +189,21 @@ TEST_F(BulletTest, HitsOnlyALiveAttackableOtherThanItsShooterWithAUsableTag) {
   }
 }
 
-// Stats with weapon damage 10 and a crit chance of 0.25.
+// Stats with weapon damage 10, a crit chance of 0.25, half the damage taken by the skill and a
+// splash of a quarter within 1.5 units.
 class WeaponStats : public StatCalculator {
  public:
+  WeaponStats() {
+    SetDmgSkillMultiplierDebuff(0.5f);
+    m_SplashRadius = 1.5f;
+    m_SplashDamagePercentage = 0.25f;
+  }
   float weaponDamage() const override { return 10; }
   float weaponCritChance() const override { return 0.25f; }
 };
 
 TEST_F(BulletTest, AHitQueuesOneDamageWithTheShootersNumbers) {
   auto stats = std::make_shared<WeaponStats>();
-  stats->m_dmgSkillMultiplierDebuff = 0.5f;
-  stats->m_SplashRadius = 1.5f;
-  stats->m_SplashDamagePercentage = 0.25f;
   Shooter shooter = MakeShooter();
   SceneObject* target = testing::MakeTarget("Enemy", {0, 0.5f, 0});
   BulletBase* bullet = Fire({0, 0, 0});
