@@ -69,7 +69,7 @@ TEST_F(AssetBundleTest, TypedAssetsCarryTheirDeclaredProperties) {
   auto shared = Load("shared");
   auto fonts = Load("fonts");
   ASSERT_TRUE(shared && fonts);
-  EXPECT_EQ(shared->LoadAllAssets<SpriteAtlas>().size(), 2u);
+  EXPECT_EQ(shared->LoadAllAssets<SpriteAtlas>().size(), 3u);
   EXPECT_EQ(shared->LoadAsset<Sprite>("logo_00")->size(), Vector2(256, 128));
   EXPECT_FLOAT_EQ(shared->LoadAsset<AudioClip>("theme")->length(), 12.5f);
   EXPECT_EQ(shared->LoadAsset<Template>("pf_fixture")->name(), "pf_fixture");
