@@ -1,0 +1,419 @@
+#include "ingame/player_character.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "framework/bundle_manager.h"
+#include "framework/crc32.h"
+#include "ingame/damage.h"
+#include "ingame/frame_time.h"
+#include "ingame/game_director.h"
+#include "ingame/text_vfx.h"
+#include "ingame/weapon_fixtures.h"
+#include "ingame/world_info.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/testing/harness.h"
+#include "platform/testing/test_bundles.h"
+#include "platform/time.h"
+
+namespace Pelleron {
+namespace {
+
+namespace et = engine::testing;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::Vector3;
+
+// A power of two: one physics step a frame and exact timers.
+constexpr float kFrame = 0.0625f;
+// The character's visual: special effects take its colour.
+constexpr const char* kVisuals = R"({"visuals": {"angel": {"color": "[255,0,0]"}}})";
+
+class CharacterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Time::SetFixedDeltaTime(kFrame);
+    testing::NameLayers();
+    testing::RegisterBulletTemplates();
+    testing::RegisterCharacterTemplate();
+    Core::BundleManager::RegisterLocalBundles();
+    ASSERT_TRUE(Core::BundleManager::LoadBundle("shared"));
+    effects = testing::MakeEffects();
+    ASSERT_NE(effects, nullptr);
+    WorldInfo::Init(SceneObject::Create("World"), 7.2f, 12.8f);
+    auto db = std::make_shared<GameDatabase>();
+    ASSERT_TRUE(db->Load("VisualDataModel", kVisuals));
+    db->Resolve();
+    App::Instance()->GameDB = db;
+    auto* asset = Core::BundleManager::LoadAsset<engine::Template>("shared", testing::kCharacterTemplate);
+    ASSERT_NE(asset, nullptr);
+    object = asset->Instantiate();
+    character = object->GetComponent<IG_PlayableCharacter>();
+    ASSERT_NE(character, nullptr);
+    harness.Step(1);  // started: from now on it takes every physics step
+  }
+  void TearDown() override {
+    GameDirector::Reset();
+    engine::Time::SetFixedDeltaTime(0.02f);
+  }
+
+  engine::Material* BodyMaterial() { return object->Find("Body")->GetComponent<engine::MeshRenderer>()->material(); }
+  float SkewV() { return BodyMaterial()->GetFloat(IG_PlayableCharacter::kSkewV); }
+  // Instances the effects manager made of an effect, in use or pooled.
+  int Made(SpaceLocation location, const std::string& name) {
+    const SceneObjectPool* pool = effects->Pool(location).PoolOf(Core::Crc32::Crc(name));
+    if (!pool) return 0;
+    int n = 0;
+    for (VFX* vfx : engine::Engine::FindObjectsOfType<VFX>(true))
+      if (vfx->crc() == Core::Crc32::Crc(name) && vfx->m_Location == location) ++n;
+    return n;
+  }
+
+  et::Harness harness{WithFrameTime(kFrame, et::WithTestBundles())};
+  VFXManager* effects = nullptr;
+  SceneObject* object = nullptr;
+  IG_PlayableCharacter* character = nullptr;
+};
+
+TEST_F(CharacterTest, TheTemplateGivesEveryPartItNeeds) {
+  EXPECT_NE(character->animator(), nullptr);
+  EXPECT_EQ(character->Weapon(), object->GetComponent<IG_PlayerWeapon>());
+  EXPECT_EQ(character->GetWorldSize(), testing::kCollectorSize);
+  EXPECT_EQ(character->targetObject(), object);
+  EXPECT_TRUE(character->IsAlive());
+  EXPECT_EQ(harness.log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(CharacterTest, AMissingPartIsNamedAndTheCharacterRunsWithoutIt) {
+  SceneObject* bare = SceneObject::Create("Bare");
+  bare->SetActive(false);
+  IG_PlayableCharacter* lone = bare->AddComponent<IG_PlayableCharacter>();
+  bare->SetActive(true);
+  for (const char* part : {"animator", "IG_PlayerWeapon", "collector collider", "body renderer"})
+    EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, std::string("Bare has no ") + part)) << part;
+  lone->Fly(FlyDirection::Left);
+  lone->Firing(true);
+  lone->ActivateSpecial(CharacterSkill::ImprovedTripleShot);
+  lone->SetPosition({}, {1, 2, 0});
+  harness.Step(2);
+  EXPECT_EQ(bare->transform().position(), Vector3(1, 2, 0));
+}
+
+TEST_F(CharacterTest, PositionsStayWithinTheWorldByHalfTheCharactersWidth) {
+  const std::pair<float, float> cases[] = {{10, 3.6f - 0.37f}, {-10, -3.6f + 0.37f}, {1.5f, 1.5f}, {3.23f, 3.23f}};
+  for (const auto& [wanted, got] : cases) {
+    character->SetPosition({123, 456, 0}, {wanted, -4, 0.5f});
+    EXPECT_FLOAT_EQ(object->transform().position().x, got) << wanted;
+    EXPECT_EQ(object->transform().position().y, -4);
+    EXPECT_EQ(object->transform().position().z, 0.5f);
+  }
+}
+
+TEST_F(CharacterTest, MovingLeansTheBodyAgainstTheMovementAndStandingStillChangesNothing) {
+  struct Move {
+    float x, y;
+    Vector2 target;
+    bool dirty;
+  };
+  const Move moves[] = {
+      {0, 0, IG_PlayableCharacter::s_Zero, false},           // no distance: nothing
+      {-1, 0, IG_PlayableCharacter::s_RotateRight, true},    // to smaller x
+      {-1, 1, IG_PlayableCharacter::s_RotateRight, true},    // straight up: the target stays
+      {0.5f, 1, IG_PlayableCharacter::s_RotateLeft, true},   // to larger x
+  };
+  for (const Move& m : moves) {
+    character->SetPosition({}, {m.x, m.y, 0});
+    EXPECT_EQ(character->skewDirection(), m.target) << m.x << "," << m.y;
+    EXPECT_EQ(character->materialIsDirty(), m.dirty) << m.x << "," << m.y;
+  }
+}
+
+TEST_F(CharacterTest, TheLeanEasesAtOneUnitASecondThenFlyNormalSnapsForTheRestOfTheRun) {
+  harness.SetFrameTime(0.03125f);
+  character->Fly(FlyDirection::Left);  // (0, 0.05)
+  harness.Step(1);
+  EXPECT_FLOAT_EQ(SkewV(), 0.03125f);
+  EXPECT_TRUE(character->materialIsDirty());
+  harness.Step(1);
+  EXPECT_FLOAT_EQ(SkewV(), 0.05f) << "lands exactly";
+  EXPECT_FALSE(character->materialIsDirty());
+  EXPECT_EQ(BodyMaterial()->GetFloat(IG_PlayableCharacter::kSkewH), 0);
+
+  character->Fly(FlyDirection::Left);
+  EXPECT_FALSE(character->materialIsDirty()) << "the same target changes nothing";
+  character->Fly(FlyDirection::Normal);
+  harness.Step(1);
+  EXPECT_EQ(SkewV(), 0);
+  character->Fly(FlyDirection::Right);
+  harness.Step(1);
+  EXPECT_FLOAT_EQ(SkewV(), -0.05f) << "once snapped, every lean applies at once";
+}
+
+TEST_F(CharacterTest, WithoutLeanMovementFlyAndMovesLeaveTheBody) {
+  object->SetActive(false);
+  SceneObject* flat = engine::Engine::Instantiate(*object);
+  auto* still = flat->GetComponent<IG_PlayableCharacter>();
+  still->m_UseSkewMovement = false;
+  flat->SetActive(true);
+  still->Fly(FlyDirection::Left);
+  still->SetPosition({}, {-2, 0, 0});
+  EXPECT_EQ(still->skewDirection(), IG_PlayableCharacter::s_Zero);
+  EXPECT_FALSE(still->materialIsDirty());
+}
+
+// Heavy enough that a pull moves a coin slowly (the world caps a body's move per step).
+constexpr float kCoinMass = 100;
+
+// Collectables for the magnet: bodies on "BountyEntity" at a distance, and things it must leave.
+class MagnetTest : public CharacterTest {
+ protected:
+  void SetUp() override {
+    CharacterTest::SetUp();
+    engine::Physics2D::SetGravity({0, 0});
+    character->SetPosition({}, {0, -0.25f, 0});  // the attractor at the origin
+  }
+  engine::Rigidbody2D* Collectable(const std::string& name, Vector3 at, const char* layer = "BountyEntity",
+                                   bool body = true) {
+    SceneObject* coin = SceneObject::Create(name);
+    coin->SetLayerValue(engine::LayerMask::NameToLayer(layer));
+    coin->transform().SetPosition(at);
+    coin->AddComponent<engine::CircleCollider2D>()->SetRadius(0.1f);
+    if (!body) return nullptr;
+    auto* rb = coin->AddComponent<engine::Rigidbody2D>();
+    rb->SetGravityScale(0);
+    rb->SetMass(kCoinMass);
+    return rb;
+  }
+};
+
+TEST_F(MagnetTest, APowerUpPullsBountiesInItsRadiusTowardTheAttractorUntilItsTimeIsOver) {
+  engine::Rigidbody2D* near = Collectable("near", {3, 0, 0});
+  engine::Rigidbody2D* far = Collectable("far", {0, 3.75f, 0});
+  engine::Rigidbody2D* other = Collectable("other", {1, 0, 0}, "Default");
+  Collectable("bodiless", {0, 1, 0}, "BountyEntity", false);
+  harness.Step(1);  // everything in the world
+  character->Attractor(0.25f);
+  EXPECT_EQ(character->attractor(), AttractorType::Basic);
+  ASSERT_NE(character->persistentFx("magnet"), nullptr);
+  EXPECT_EQ(character->persistentFx("magnet")->TemplateName(), "magnet_pink") << "the character's own magnet";
+  harness.Step(1);
+  // Force 1200 on mass 100 for one step of 1/16 s: 0.75 units a second toward the attractor.
+  EXPECT_FLOAT_EQ(near->velocity().x, -0.75f);
+  EXPECT_FLOAT_EQ(near->velocity().y, 0);
+  EXPECT_EQ(far->velocity(), Vector2(0, 0)) << "beyond 3.5";
+  EXPECT_EQ(other->velocity(), Vector2(0, 0)) << "not a bounty";
+
+  character->Attractor(0.25f);  // replaced, not added
+  EXPECT_EQ(character->attractorTimer(), 0.25f);
+  harness.Step(4);
+  EXPECT_EQ(character->attractor(), AttractorType::None);
+  EXPECT_EQ(character->persistentFx("magnet"), nullptr);
+  const Vector2 after = near->velocity();
+  harness.Step(2);
+  EXPECT_EQ(near->velocity(), after) << "no pull once the power-up is over";
+}
+
+TEST_F(CharacterTest, TheShieldRunsForItsTimeAndARampageShowsIt) {
+  character->Shield(0.125f);
+  ParticleVFX* shield = character->persistentFx("shield");
+  ASSERT_NE(shield, nullptr);
+  character->Shield(0.25f);
+  EXPECT_EQ(character->persistentFx("shield"), shield) << "one shield at a time";
+  EXPECT_EQ(character->shieldTimer(), 0.25f);
+  harness.Step(3);
+  EXPECT_NE(character->persistentFx("shield"), nullptr);
+  harness.Step(1);
+  EXPECT_EQ(character->persistentFx("shield"), nullptr);
+  EXPECT_EQ(character->shieldTimer(), 0);
+  EXPECT_FALSE(shield->particles()->isEmitting());
+
+  GameDirector::OnSpecialRampage.Raise(true, 0.125f);
+  EXPECT_TRUE(character->rampage());
+  EXPECT_NE(character->persistentFx("shield"), nullptr);
+  GameDirector::OnSpecialRampage.Raise(false, 0);
+  EXPECT_FALSE(character->rampage());
+  EXPECT_NE(character->persistentFx("shield"), nullptr) << "the shield runs out by its timer";
+  harness.Step(2);
+  EXPECT_EQ(character->persistentFx("shield"), nullptr);
+}
+
+struct AttackCase {
+  const char* name;
+  bool fatal;
+  float damage;
+  bool rampage;
+  DeathReason reason;
+  DamageResult result;
+  const char* sound;
+};
+
+TEST_F(CharacterTest, TheFirstHitThatGetsThroughKillsWithTheSoundOfItsReason) {
+  const AttackCase cases[] = {
+      {"a damaging hit", false, 1, false, DeathReason::Punch, DamageResult::Damaged, "death_hit_punch"},
+      {"a fatal hit of no damage", true, 0, false, DeathReason::Metallic, DamageResult::Damaged, "death_hit_metal"},
+      {"under water", true, 0, false, DeathReason::UnderWater, DamageResult::Damaged, "death_hit_underwater"},
+      {"water", false, 0.5f, false, DeathReason::Water, DamageResult::Damaged, "death_hit_water"},
+      {"a hit of no damage", false, 0, false, DeathReason::Punch, DamageResult::None, nullptr},
+      {"a fatal hit while rampaging", true, 5, true, DeathReason::Punch, DamageResult::None, nullptr},
+  };
+  for (const AttackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* copy = engine::Engine::Instantiate(*object);
+    auto* fresh = copy->GetComponent<IG_PlayableCharacter>();
+    std::vector<DeathReason> fatal;
+    HubListener heard = GameDirector::GameFatalAttack.Add([&fatal](DeathReason r) { fatal.push_back(r); });
+    GameDirector::OnSpecialRampage.Raise(c.rampage, 0);
+    Damage hit;
+    hit.CalculatedDamage = c.damage;
+    if (c.fatal) hit.SetFatal(c.reason);
+    hit.Reason = c.reason;
+    const int before = c.sound ? Made(SpaceLocation::SFX, c.sound) : 0;
+    DamageResult result = DamageResult::Stunned;
+    fresh->OnAttacked(hit, result);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(fresh->IsAlive(), c.result != DamageResult::Damaged);
+    if (c.sound) {
+      EXPECT_EQ(Made(SpaceLocation::SFX, c.sound), before + 1);
+      EXPECT_EQ(fatal, std::vector<DeathReason>{c.reason});
+      fresh->OnAttacked(hit, result);
+      EXPECT_EQ(result, DamageResult::None) << "one life";
+      EXPECT_EQ(fatal.size(), 1u);
+    } else {
+      EXPECT_TRUE(fatal.empty());
+    }
+    GameDirector::GameFatalAttack.Remove(heard);
+    GameDirector::OnSpecialRampage.Raise(false, 0);
+    engine::Engine::DestroyImmediate(copy);
+  }
+}
+
+TEST_F(CharacterTest, TheDeathCallbackRunsOnce005SecondsOfRealTimeAfterTheAnimationsEnd) {
+  harness.SetFrameTime(0.03125f);
+  character->Shield(5);
+  int called = 0;
+  character->PlayDeathAnimation([&called] { ++called; });
+  EXPECT_EQ(character->persistentFx("shield"), nullptr) << "persistent effects stop";
+  EXPECT_EQ(Made(SpaceLocation::World, "death_smoke"), 1);
+  harness.Step(16);  // the death tweens take half a second
+  EXPECT_EQ(object->Find("Death")->transform().localScale(), Vector3(0, 0, 0));
+  EXPECT_EQ(called, 0);
+  engine::Time::SetTimeScale(0);  // real time goes on
+  character->OnDeathAnimationComplete();  // ended twice
+  harness.Step(1);
+  EXPECT_EQ(called, 0) << "0.03125 s";
+  harness.Step(1);
+  EXPECT_EQ(called, 1) << "0.0625 s";
+  harness.Step(4);
+  EXPECT_EQ(called, 1);
+  engine::Time::SetTimeScale(1);
+}
+
+TEST_F(CharacterTest, PauseStopsTheAnimatorAndThePhysicsStepAndResumeRestoresTheSpeed) {
+  character->animator()->SetSpeed(1.5f);
+  character->Shield(0.25f);
+  GameDirector::GamePaused.Raise();
+  EXPECT_EQ(character->animator()->speed(), 0);
+  EXPECT_TRUE(character->paused());
+  harness.Step(8);
+  EXPECT_EQ(character->shieldTimer(), 0.25f);
+  character->Fly(FlyDirection::Left);
+  harness.Step(1);
+  EXPECT_GT(SkewV(), 0) << "the lean still eases";
+  GameDirector::GameResumed.Raise();
+  EXPECT_EQ(character->animator()->speed(), 1.5f);
+  GameDirector::GameResumed.Raise();
+  EXPECT_EQ(character->animator()->speed(), 1.5f) << "a second resume keeps the speed";
+  harness.Step(1);
+  EXPECT_EQ(character->shieldTimer(), 0.1875f);
+}
+
+TEST_F(CharacterTest, EffectsPlayByTheirTableNameFollowOrStandAndTakeTheVisual) {
+  character->Init("angel", CharacterSkill::Unknown, nullptr);
+  object->transform().SetPosition({1, 2, 0});
+  ParticleVFX* standing = character->Fx("death_smoke");
+  ASSERT_NE(standing, nullptr);
+  EXPECT_EQ(standing->transform().position(), Vector3(1, 2, 0));
+  SceneObject* anchor = object->Find("VFX");
+  auto* colored = dynamic_cast<ColoredParticleVFX*>(character->Fx("magnet", anchor, true));
+  ASSERT_NE(colored, nullptr);
+  EXPECT_EQ(colored->TemplateName(), "magnet_pink");
+  ASSERT_NE(character->visualData(), nullptr);
+  EXPECT_EQ(character->visualData()->color, (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(colored->m_PrimaryParticle->main.startColor, character->visualData()->color);
+  object->transform().SetPosition({-1, 0, 0});
+  harness.Step(1);
+  EXPECT_EQ(colored->transform().position(), Vector3(-1, 0, 0)) << "follows its anchor";
+
+  EXPECT_EQ(character->Fx("no_such_effect"), nullptr);
+  EXPECT_EQ(character->StartFx("no_such_effect"), nullptr);
+  EXPECT_EQ(character->persistentFx("no_such_effect"), nullptr);
+  character->StopFx("no_such_effect");
+
+  ParticleVFX* glow = character->StartFx("stars_sparkle");
+  EXPECT_EQ(character->StartFx("stars_sparkle"), glow) << "the running one";
+  character->StopFx("stars_sparkle");
+  EXPECT_EQ(character->persistentFx("stars_sparkle"), nullptr);
+  EXPECT_FALSE(glow->particles()->isEmitting());
+}
+
+TEST_F(CharacterTest, ATextEffectShowsItsTextAboveTheCharacter) {
+  object->transform().SetPosition({1, 2, 0});
+  TextVFX* shown = character->TextFx(testing::kTextEffect, "+1");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->transform().position(), Vector3(1, 3.5f, 0));
+  EXPECT_EQ(shown->Text("text")->text(), "+1");
+  TextVFX* plain = character->TextFx(testing::kTextEffect, "");
+  EXPECT_EQ(plain->Text("text")->text(), "") << "an empty text leaves the field";
+}
+
+TEST_F(CharacterTest, TheSkillSetsTheWeaponsPatternOrTheMagnetForTheRun) {
+  IG_PlayerWeapon* weapon = character->Weapon();
+  character->ActivateSpecial(CharacterSkill::ImprovedTripleShot);
+  EXPECT_EQ(weapon->currentBehaviour(), WeaponBehaviour::Types::TripleTake);
+  EXPECT_EQ(weapon->defaultBehaviour(), WeaponBehaviour::Types::TripleTake);
+  character->ActivateSpecial(CharacterSkill::ImprovedDualShot);
+  EXPECT_EQ(weapon->defaultBehaviour(), WeaponBehaviour::Types::DoubleTake);
+  character->ActivateSpecial(CharacterSkill::Pirate);
+  EXPECT_EQ(weapon->defaultBehaviour(), WeaponBehaviour::Types::DoubleTake);
+  EXPECT_EQ(character->attractor(), AttractorType::None);
+  character->ActivateSpecial(CharacterSkill::ImprovedMagnets);
+  EXPECT_EQ(character->attractor(), AttractorType::Special);
+  EXPECT_NE(character->persistentFx("magnet"), nullptr);
+}
+
+TEST_F(CharacterTest, AWeaponChangeSparklesOnTheCharacter) {
+  GameDirector::PlayerBehaviourChanged.Raise(character->Weapon(), WeaponBehaviour::Types::Single,
+                                             WeaponBehaviour::Types::DoubleTake);
+  EXPECT_EQ(Made(SpaceLocation::World, "stars_sparkle"), 1);
+}
+
+TEST_F(CharacterTest, GeneratedCollidersCollectOnTheCharacterLayer) {
+  character->SetupColliders();
+  engine::BoxCollider2D* box = character->generatedCollider();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->gameObject()->name(), "GeneratedCollider");
+  EXPECT_EQ(box->gameObject()->parent(), object);
+  EXPECT_EQ(box->size(), Vector2(0.74f, 2));
+  EXPECT_TRUE(box->isTrigger());
+  EXPECT_EQ(box->gameObject()->tag(), "PlayerCollector");
+  EXPECT_EQ(box->gameObject()->layer(), engine::LayerMask::NameToLayer("Character"));
+}
+
+TEST_F(CharacterTest, DestroyLeavesTheHubAndStopsItsEffects) {
+  character->Shield(1);
+  character->Destroy();
+  EXPECT_EQ(character->persistentFx("shield"), nullptr);
+  GameDirector::GamePaused.Raise();
+  EXPECT_FALSE(character->paused());
+  GameDirector::OnSpecialRampage.Raise(true, 1);
+  EXPECT_FALSE(character->rampage());
+}
+
+}  // namespace
+}  // namespace Pelleron
