@@ -2,6 +2,7 @@
 
 #include "app/bootloader_controller.h"
 #include "content/character_previews.h"
+#include "content/menu_views.h"
 #include "content/popup_templates.h"
 #include "content/scenes.h"
 #include "framework/core.h"
@@ -46,6 +47,7 @@ void RegisterAll() {
   RegisterScenes();
   RegisterPopupTemplates();
   RegisterCharacterPreviewTemplates();
+  RegisterMenuTemplates();
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, &BootloaderController::OnApplicationLoad);
   Core::Core::InstallStartupHooks();
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &BootloaderController::OnAfterApplicationLoaded);
