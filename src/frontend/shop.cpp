@@ -48,6 +48,8 @@ void UIFrontEndShop::LoadProducts() {
       engine::Log::Error("[UIFrontEndShop] The pack template \"" + m_iapTemplate + "\" has no pack button");
       return;
     }
+    // Named by its product, so each pack has a path of its own.
+    object->SetName(productId);
     button->Setup(productId, item.reward, item.cost, item.amount, [self](const std::string& id) {
       if (self) self->BuyProduct(id);
     });
