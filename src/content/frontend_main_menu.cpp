@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/frontend_scene.h"
+#include "content/menu_views.h"
 #include "content/ui_parts.h"
 #include "frontend/punch_click.h"
 #include "frontend/ui_button.h"
@@ -57,8 +58,7 @@ void BuildMainMenu(FrontendScene& scene) {
   FrontendController* controller = scene.controller;
   engine::SceneObject* menu = engine::SceneObject::Create("UIFrontEndMain", scene.canvas);
   Stretch(*menu);
-  auto* view = menu->AddComponent<Core::UIView>();
-  view->m_IsMainUI = true;
+  AddMainMenuView(*menu);
 
   engine::SceneObject* bodies = Child("Bodies", menu, {0, 80}, {500, 500});
   controller->m_FEBodyContainer = bodies;

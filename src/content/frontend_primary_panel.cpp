@@ -1,5 +1,6 @@
 // The primary panel: a swipe pager over the character, skills and items, and shop pages.
 #include "content/frontend_scene.h"
+#include "content/menu_views.h"
 #include "content/ui_parts.h"
 #include "platform/canvas_group.h"
 #include "platform/image.h"
@@ -18,23 +19,22 @@ void BuildPrimaryPanel(FrontendScene& scene) {
   engine::SceneObject* panel = engine::SceneObject::Create("UIFrontendPrimaryPanel", scene.canvas);
   Stretch(*panel);
   panel->AddComponent<engine::CanvasGroup>();
-  auto* view = panel->AddComponent<Core::UIView>();
-  view->m_ShowOnLoad = false;
-  scene.controller->m_PrimaryPanel = view;
 
   engine::SceneObject* pager = engine::SceneObject::Create("Pager", panel);
   Stretch(*pager);
   pager->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
   engine::SceneObject* content = engine::SceneObject::Create("Content", pager);
   Stretch(*content);
-  pager->AddComponent<engine::SwipePager>()->content = content;
+  auto* swipePager = pager->AddComponent<engine::SwipePager>();
+  swipePager->content = content;
   scene.pages = content;
+  scene.controller->m_PrimaryPanel = AddPrimaryPanelView(*panel, *swipePager);
 
   // Page numbers: 0 characters, 1 skills and items, 3 the shop.
   BuildPlaceholderPage(scene, "CharacterPage");
   BuildPlaceholderPage(scene, "SkillsItemsPage");
   BuildPlaceholderPage(scene, "ExtraPage");
-  BuildPlaceholderPage(scene, "UIFrontEndShop");
+  BuildShop(scene);
 }
 
 }  // namespace Pelleron::Content

@@ -1,29 +1,18 @@
 #include "content/menu_views.h"
 
-#include <utility>
-
 #include "content/ui_parts.h"
 #include "platform/canvas_group.h"
 #include "platform/image.h"
 #include "platform/layout_group.h"
 #include "platform/templates.h"
+#include "platform/text.h"
 #include "platform/ui_control.h"
-#include "platform/ui_scroll.h"
 #include "ui/reward_button.h"
 
 namespace Pelleron::Content {
 namespace {
 
-// The currencies the counters show, by the currency names the controller keys them with.
-constexpr const char* kCounterCurrencies[] = {"gold", "pearls", "extraLives"};
 constexpr float kPackSpacing = 24;
-
-// Runs `action` when it is set; the menu's buttons stay pressable either way.
-std::function<void()> Optional(const std::function<void()>& action) {
-  return [action] {
-    if (action) action();
-  };
-}
 
 engine::SdfText* Text(const std::string& name, engine::SceneObject* parent, engine::Vector2 position, float size = 32) {
   auto* text = Child(name, parent, position, {240, 50})->AddComponent<engine::SdfText>();
@@ -32,27 +21,10 @@ engine::SdfText* Text(const std::string& name, engine::SceneObject* parent, engi
   return text;
 }
 
-// A punch button whose control is the image-carrying button the controller switches off while
-// the panel is open.
-UIButtonWithImage* ImageButton(const std::string& name, engine::SceneObject* parent, engine::Vector2 position,
-                               const std::string& caption, std::function<void()> action) {
-  engine::SceneObject* object = Child(name, parent, position, {220, 220});
-  object->AddComponent<engine::Image>();
-  auto* button = object->AddComponent<UIButtonWithImage>();
-  object->AddComponent<UIPunchClick>()->AddOnComplete(std::move(action));
-  Label("Caption", object, {0, -80}, caption, 30);
-  return button;
-}
-
-// A page of the primary panel: its own group, which the pager hides and the panel shows, and
-// open from the start so that the controller updates it.
-template <class V>
-V* AddPage(UIFrontendPrimaryPanel& panel, const std::string& name) {
-  engine::SceneObject* page = engine::SceneObject::Create(name, panel.m_Content.get());
-  page->AddComponent<engine::CanvasGroup>();
-  V* view = page->AddComponent<V>();
-  view->m_ShowOnLoad = true;
-  return view;
+template <class T>
+T* Ensure(engine::SceneObject& object) {
+  T* component = object.GetComponent<T>();
+  return component ? component : object.AddComponent<T>();
 }
 
 void BuildShopPack(engine::SceneObject& root) {
@@ -83,72 +55,40 @@ void BuildNativeAdSlot(engine::SceneObject& root) {
 
 }  // namespace
 
-MainMenuParts BuildMainMenu(engine::SceneObject* parent, const MainMenuActions& actions) {
-  engine::SceneObject* root = engine::SceneObject::Create("MainMenu", parent);
-  Stretch(*root);
-  MainMenuParts parts;
-  auto* view = root->AddComponent<UIFrontEndMain>();
+UIFrontEndMain* AddMainMenuView(engine::SceneObject& menu) {
+  auto* view = menu.AddComponent<UIFrontEndMain>();
   view->m_IsMainUI = true;
-  view->m_CanvasGroup = root->AddComponent<engine::CanvasGroup>();
-  parts.view = view;
-
-  engine::SceneObject* counters = Child("Counters", root, {0, 560}, {700, 60});
-  parts.counters = counters->AddComponent<UIText_SyncSize>();
-  float x = -240;
-  for (const char* currency : kCounterCurrencies) {
-    parts.counters->m_TextListDict.Add(currency, Text(currency, counters, {x, 0}, 36));
-    x += 240;
-  }
-
-  parts.bodyContainer = Child("Bodies", root, {0, 120}, {400, 500});
-
-  parts.characterButton = ImageButton("Characters", root, {-240, -260}, "UI_CHARACTERS", Optional(actions.openCharacters));
-  parts.newCharactersBadge = Child("NewCharacters", parts.characterButton->gameObject(), {80, 80}, {60, 60});
-  parts.newCharactersBadge->AddComponent<engine::Image>()->raycastTarget = false;
-  Label("Text", parts.newCharactersBadge, {0, 0}, "UI_NEW", 24);
-  parts.newCharactersBadge->SetActive(false);
-  parts.itemButton = ImageButton("Items", root, {0, -260}, "UI_ITEMS", Optional(actions.openItems));
-  PunchButton("Shop", root, {240, -260}, "UI_SHOP", Optional(actions.openShop));
-
+  view->m_CanvasGroup = Ensure<engine::CanvasGroup>(menu);
   engine::Ref<UIFrontEndMain> self(view);
-  PunchButton("StandardGasha", root, {-200, -420}, "UI_BUY", [self] {
+  PunchButton("StandardGasha", &menu, {0, -120}, "", [self] {
     if (self) self->OnStandardGasha();
   });
-  UIPunchClick* premium = PunchButton("PremiumGasha", root, {200, -420}, "UI_BUY", Optional(actions.premiumGasha));
-  parts.premiumGashaCost = Text("Cost", premium->gameObject(), {0, -60}, 28);
-  PunchButton("Loot", root, {-240, 400}, "UI_LOOT", Optional(actions.openLoot));
-  PunchButton("Start", root, {0, -580}, "UI_PLAY", Optional(actions.startGame));
-  return parts;
+  return view;
 }
 
-UIFrontendPrimaryPanel* BuildPrimaryPanel(engine::SceneObject* parent, std::function<void()> close) {
-  engine::SceneObject* root = engine::SceneObject::Create("PrimaryPanel", parent);
-  Stretch(*root);
-  auto* panel = root->AddComponent<UIFrontendPrimaryPanel>();
-  panel->m_ShowOnLoad = false;
-  panel->m_CanvasGroup = root->AddComponent<engine::CanvasGroup>();
-  engine::SceneObject* content = engine::SceneObject::Create("Content", root);
-  Stretch(*content);
-  panel->m_Content = content;
-  auto* pager = root->AddComponent<engine::SwipePager>();
-  pager->content = content;
-  panel->m_SwipePager = pager;
-  // After the pages, so it is drawn over them.
-  PunchButton("Back", root, {-260, 560}, "", Optional(close));
-  return panel;
+UIFrontendPrimaryPanel* AddPrimaryPanelView(engine::SceneObject& panel, engine::SwipePager& pager) {
+  auto* view = panel.AddComponent<UIFrontendPrimaryPanel>();
+  view->m_ShowOnLoad = false;
+  view->m_CanvasGroup = Ensure<engine::CanvasGroup>(panel);
+  view->m_SwipePager = &pager;
+  view->m_Content = pager.content;
+  // Made after the pager, so it is drawn over the pages.
+  PunchButton("Back", &panel, {-260, 560}, "", [] {
+    if (FrontendController* controller = FrontendController::Instance()) controller->HidePanel();
+  });
+  return view;
 }
 
-Core::UIView* AddPlaceholderPage(UIFrontendPrimaryPanel& panel, const std::string& name) {
-  return AddPage<Core::UIView>(panel, name);
-}
-
-UIFrontEndShop* BuildShop(UIFrontendPrimaryPanel& panel) {
-  auto* shop = AddPage<UIFrontEndShop>(panel, "Shop");
-  engine::SceneObject* page = shop->gameObject();
+UIFrontEndShop* BuildShop(FrontendScene& scene) {
+  engine::SceneObject* page = engine::SceneObject::Create("UIFrontEndShop", scene.pages);
+  Stretch(*page);
+  page->AddComponent<engine::CanvasGroup>();
+  auto* shop = page->AddComponent<UIFrontEndShop>();
+  // Open from the start, as every page, so the controller updates it while the panel shows.
+  shop->m_ShowOnLoad = true;
   Label("Title", page, {0, 500}, "UI_SHOP", 48);
   engine::SceneObject* bank = Child("Bank", page, {0, 0}, {640, 800});
-  auto* layout = bank->AddComponent<engine::VerticalLayoutGroup>();
-  layout->spacing = kPackSpacing;
+  bank->AddComponent<engine::VerticalLayoutGroup>()->spacing = kPackSpacing;
   shop->m_bankContainer = bank;
   engine::SceneObject* native = Child("NativeAd", page, {0, -480}, {640, 200});
   native->SetActive(false);

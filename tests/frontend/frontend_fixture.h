@@ -28,6 +28,7 @@ class FrontendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Content::RegisterAll();
+    BeforeBoot();
     ASSERT_TRUE(h.Boot("bootloader"));
     Pelleron::testing::BusRecorder loaded(SceneLoadingState::Complete);
     ASSERT_TRUE(h.RunUntil([&] { return loaded.Count(SceneLoadingState::Complete) > 0; }, 60));
@@ -37,6 +38,9 @@ class FrontendTest : public ::testing::Test {
     SFXManager::SetEffectPlayer([this](SFXFile file) { sounds.push_back(Core::EnumName(file)); });
     h.log().Clear();
   }
+
+  // What a fixture stores or sets before the game starts.
+  virtual void BeforeBoot() {}
 
   // A template made on the canvas, with its component of type T.
   template <class T>

@@ -1,52 +1,39 @@
 #pragma once
-// The main menu, the primary panel with three counting pages and the shop at page 3, under a
-// controller of their own, started on the booted game; the primary panel opened on a page.
+// The game booted into the front end with the tutorial done: the real controller, main menu,
+// primary panel and shop, and helpers to open the panel, press, and read the player's pearls.
 #include <string>
 #include <vector>
 
+#include "app/settings_keys.h"
 #include "content/menu_views.h"
-#include "content/ui_parts.h"
-#include "framework/controller.h"
+#include "framework/game_storage.h"
+#include "frontend/frontend_controller.h"
 #include "frontend_fixture.h"
 #include "platform/analytics_sdk.h"
 #include "platform/online_services.h"
+#include "platform/scene_manager.h"
 
 namespace frontend_test {
 
-// A page that says when it is entered and left.
-class CountingPage : public engine::ComponentBase<CountingPage, Core::UIView> {
- public:
-  void OnEnter() override { log->push_back(gameObject()->name() + " enter"); }
-  void OnExit() override { log->push_back(gameObject()->name() + " exit"); }
-  std::vector<std::string>* log = nullptr;
-};
-
 class MenuTest : public FrontendTest {
  protected:
+  void BeforeBoot() override { Core::GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true); }
   void SetUp() override {
     FrontendTest::SetUp();
-    engine::SceneObject* root = engine::SceneObject::Create("Frontend", canvas);
-    Content::Stretch(*root);
-    controller = root->AddComponent<Core::MainController>();
-    menu = Content::BuildMainMenu(root, {});
-    panel = Content::BuildPrimaryPanel(root, [this] { ++closes; });
-    for (const char* name : {"Page0", "Page1", "Page2"}) {
-      engine::SceneObject* page = engine::SceneObject::Create(name, panel->m_Content.get());
-      page->AddComponent<engine::CanvasGroup>();
-      auto* view = page->AddComponent<CountingPage>();
-      view->m_ShowOnLoad = true;
-      view->log = &pageLog;
-      pages.push_back(view);
-    }
-    shop = Content::BuildShop(*panel);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), "frontend_scene");
+    controller = FrontendController::Instance();
+    ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(h.RunUntil([this] { return controller->HasStartFinished(); }, 5));
+    menu = engine::Engine::FindObjectOfType<UIFrontEndMain>(true);
+    panel = dynamic_cast<UIFrontendPrimaryPanel*>(controller->m_PrimaryPanel.get());
+    shop = engine::Engine::FindObjectOfType<UIFrontEndShop>(true);
+    ASSERT_TRUE(menu && panel && shop);
     h.log().Clear();
   }
 
-  // The panel pushed over the menu and settled on the page.
+  // The panel opened by the controller on the page, settled there.
   void OpenPanel(int page) {
-    controller->PushUI(panel);
-    panel->ChangePanel(page);
+    controller->ShowPanel(page);
     h.RunFor(0.5f);
   }
   // A tap with its press played out.
@@ -55,6 +42,7 @@ class MenuTest : public FrontendTest {
     h.RunFor(0.5f);
     return result;
   }
+  engine::SceneObject* MenuButton(const char* name) const { return menu->gameObject()->Find(name); }
 
   // The player's pearls, in the saved record and in the application's copy.
   void GivePearls(int savedPearls, int shownPearls) {
@@ -69,6 +57,10 @@ class MenuTest : public FrontendTest {
     return record ? record->bank.at("pearls") : -1;
   }
   static int Pearls() { return App::Instance()->UserData->bank.at("pearls"); }
+  // The pearl counter of the menu, as a player reads it.
+  std::string PearlCounter() const {
+    return UiDriver::PlainText(PathOf(menu->gameObject()->Find("Counters")->Find("pearls")));
+  }
 
   // The purchases the engine vendor's analytics received: "product price currency".
   static std::vector<std::string> Purchases() {
@@ -78,13 +70,10 @@ class MenuTest : public FrontendTest {
     return out;
   }
 
-  Core::MainController* controller = nullptr;
-  Content::MainMenuParts menu;
+  FrontendController* controller = nullptr;
+  UIFrontEndMain* menu = nullptr;
   UIFrontendPrimaryPanel* panel = nullptr;
-  std::vector<CountingPage*> pages;
   UIFrontEndShop* shop = nullptr;
-  std::vector<std::string> pageLog;
-  int closes = 0;
 };
 
 }  // namespace frontend_test

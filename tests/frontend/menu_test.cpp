@@ -2,9 +2,12 @@
 #include <vector>
 
 #include "app/app_events.h"
+#include "content/ui_parts.h"
 #include "data/gasha_data_model.h"
+#include "frontend/popups.h"
 #include "menu_fixture.h"
 #include "platform/canvas_group.h"
+#include "platform/ui_scroll.h"
 
 namespace frontend_test {
 namespace {
@@ -16,39 +19,120 @@ struct GroupState {
   bool blocks;
   bool operator==(const GroupState&) const = default;
 };
-GroupState StateOf(const engine::CanvasGroup* group) {
-  return {group->alpha(), group->interactable(), group->blocksRaycasts};
+GroupState StateOf(const engine::CanvasGroup* group) { return {group->alpha(), group->interactable(), group->blocksRaycasts}; }
+[[maybe_unused]] std::ostream& operator<<(std::ostream& out, const GroupState& s) {
+  return out << "{alpha " << s.alpha << ", interactable " << s.interactable << ", blocks " << s.blocks << "}";
 }
 constexpr GroupState kShown{1, true, true};
 constexpr GroupState kHidden{0, false, false};
 
-std::ostream& operator<<(std::ostream& out, const GroupState& s) {
-  return out << "{alpha " << s.alpha << ", interactable " << s.interactable << ", blocks " << s.blocks << "}";
-}
-
 // ---------------------------------------------------------------------------------------------
-// Visibility of the two views
+// The primary panel, built with pages that say when they are entered and left
 
-TEST_F(MenuTest, TheMenuIsShownAtStartAndThePanelHiddenWithoutLeavingTheScene) {
-  EXPECT_EQ(controller->TopView(), menu.view);
-  EXPECT_TRUE(menu.view->IsShown());
-  EXPECT_EQ(menu.view->m_CanvasGroup->alpha(), 1);
-  EXPECT_TRUE(UiDriver::CanTap(PathOf(menu.view->gameObject()->Find("Start")))) << UiDriver::Dump();
+class CountingPage : public engine::ComponentBase<CountingPage, Core::UIView> {
+ public:
+  void OnEnter() override { log->push_back(gameObject()->name() + " enter"); }
+  void OnExit() override { log->push_back(gameObject()->name() + " exit"); }
+  std::vector<std::string>* log = nullptr;
+};
 
-  EXPECT_FALSE(panel->IsShown());
-  EXPECT_TRUE(panel->gameObject()->activeSelf());
-  EXPECT_EQ(StateOf(panel->m_CanvasGroup.get()), (GroupState{0, false, false}));
-  EXPECT_FALSE(UiDriver::CanTap(PathOf(panel->gameObject()->Find("Back"))));
+class PanelTest : public FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    engine::SceneObject* root = Content::Child("Frontend", canvas, {0, 0}, {0, 0});
+    Content::Stretch(*root);
+    controller = root->AddComponent<Core::MainController>();
+    auto* main = engine::SceneObject::Create("Main", root)->AddComponent<Core::UIView>();
+    main->m_IsMainUI = true;
+    panel = BuildPanel(root);
+    for (const char* name : {"Page0", "Page1", "Page2", "Page3"}) pages.push_back(AddPage(*panel, name));
+    ASSERT_TRUE(h.RunUntil([this] { return controller->HasStartFinished(); }, 5));
+  }
+  static UIFrontendPrimaryPanel* BuildPanel(engine::SceneObject* parent) {
+    engine::SceneObject* object = engine::SceneObject::Create("Panel", parent);
+    Content::Stretch(*object);
+    engine::SceneObject* content = engine::SceneObject::Create("Content", object);
+    Content::Stretch(*content);
+    auto* pager = object->AddComponent<engine::SwipePager>();
+    pager->content = content;
+    return Content::AddPrimaryPanelView(*object, *pager);
+  }
+  CountingPage* AddPage(UIFrontendPrimaryPanel& owner, const char* name) {
+    engine::SceneObject* page = engine::SceneObject::Create(name, owner.m_Content.get());
+    page->AddComponent<engine::CanvasGroup>();
+    auto* view = page->AddComponent<CountingPage>();
+    view->m_ShowOnLoad = true;
+    view->log = &pageLog;
+    return view;
+  }
+  void Settle(int page) {
+    panel->ChangePanel(page);
+    h.RunFor(0.5f);
+  }
+
+  Core::MainController* controller = nullptr;
+  UIFrontendPrimaryPanel* panel = nullptr;
+  std::vector<CountingPage*> pages;
+  std::vector<std::string> pageLog;
+};
+
+TEST_F(PanelTest, ThePagesAreTheViewsAmongTheContentsChildrenInOrder) {
+  ASSERT_EQ(panel->panels().size(), 4u);
+  for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(panel->panels()[i].get(), pages[i]);
+  EXPECT_EQ(panel->currentPanel(), nullptr);
+
+  // A child without a view is no page: the indices count views only.
+  UIFrontendPrimaryPanel* other = BuildPanel(canvas);
+  CountingPage* first = AddPage(*other, "First");
+  engine::SceneObject::Create("Decoration", other->m_Content.get());
+  CountingPage* second = AddPage(*other, "Second");
+  other->OnAwake();
+  ASSERT_EQ(other->panels().size(), 2u);
+  EXPECT_EQ(other->panels()[0].get(), first);
+  EXPECT_EQ(other->panels()[1].get(), second);
 }
 
-TEST_F(MenuTest, SetVisibleOfTheMenuSwitchesItsObjectAndOfThePanelOnlyItsGroup) {
-  for (bool value : {false, true, false, true}) {
-    menu.view->SetVisible(value);
-    EXPECT_EQ(menu.view->IsShown(), value);
-    EXPECT_EQ(menu.view->gameObject()->activeSelf(), value);
-    EXPECT_EQ(menu.view->m_CanvasGroup->alpha(), value ? 1 : 0);
-    EXPECT_EQ(menu.view->m_CanvasGroup->interactable(), value);
+TEST_F(PanelTest, EachSettledPageIsEnteredAndShownAndTheOneBeforeLeft) {
+  controller->PushUI(panel);
+  EXPECT_TRUE(pageLog.empty()) << "no page before the pager reports one";
+  Settle(UIFrontendPrimaryPanel::SKILLS_PANEL);
+  EXPECT_EQ(pageLog, (std::vector<std::string>{"Page1 enter"}));
+  EXPECT_EQ(panel->currentPanel(), pages[1]);
+  EXPECT_EQ(StateOf(pages[1]->GetComponent<engine::CanvasGroup>()), kShown);
 
+  // The same page reported again is left and entered again.
+  pageLog.clear();
+  Settle(UIFrontendPrimaryPanel::ITEMS_PANEL);
+  EXPECT_EQ(pageLog, (std::vector<std::string>{"Page1 exit", "Page1 enter"}));
+
+  pageLog.clear();
+  panel->GoToScreen(UIFrontendPrimaryPanel::SHOP_PANEL);
+  h.RunFor(0.5f);
+  EXPECT_EQ(pageLog, (std::vector<std::string>{"Page1 exit", "Page3 enter"}));
+  EXPECT_EQ(panel->currentPanel(), pages[3]);
+}
+
+TEST_F(PanelTest, LeavingThePanelLeavesItsPageAndHidesEveryPage) {
+  controller->PushUI(panel);
+  Settle(UIFrontendPrimaryPanel::CHARACTER_PANEL);
+  Settle(2);
+  pageLog.clear();
+  controller->PopUI();
+  EXPECT_EQ(pageLog, (std::vector<std::string>{"Page2 exit"}));
+  EXPECT_EQ(panel->currentPanel(), nullptr);
+  for (CountingPage* page : pages)
+    EXPECT_EQ(StateOf(page->GetComponent<engine::CanvasGroup>()), kHidden) << page->gameObject()->name();
+
+  // Opened again, it starts clean: the next report enters without a leave before it.
+  pageLog.clear();
+  controller->PushUI(panel);
+  Settle(0);
+  EXPECT_EQ(pageLog, (std::vector<std::string>{"Page0 enter"}));
+}
+
+TEST_F(PanelTest, ThePanelShowsThroughItsGroupAndItsObjectStaysActive) {
+  for (bool value : {true, false, true}) {
     panel->SetVisible(value);
     EXPECT_EQ(panel->IsShown(), value);
     EXPECT_TRUE(panel->gameObject()->activeSelf());
@@ -57,152 +141,145 @@ TEST_F(MenuTest, SetVisibleOfTheMenuSwitchesItsObjectAndOfThePanelOnlyItsGroup) 
 }
 
 // ---------------------------------------------------------------------------------------------
-// The primary panel's pages
+// The front end's main menu
 
-TEST_F(MenuTest, ThePagesAreTheViewsAmongTheContentsChildrenInOrder) {
-  // Built apart from the scene's: a child without a view between two pages.
-  UIFrontendPrimaryPanel* other = Content::BuildPrimaryPanel(canvas, nullptr);
-  Core::UIView* first = Content::AddPlaceholderPage(*other, "First");
-  engine::SceneObject::Create("Decoration", other->m_Content.get());
-  Core::UIView* second = Content::AddPlaceholderPage(*other, "Second");
-  other->OnAwake();
-  ASSERT_EQ(other->panels().size(), 2u);
-  EXPECT_EQ(other->panels()[0].get(), first);
-  EXPECT_EQ(other->panels()[1].get(), second);
+TEST_F(MenuTest, TheMenuShowsAtStartAndThePanelIsHiddenUntilOpened) {
+  EXPECT_EQ(controller->TopView(), menu);
+  EXPECT_TRUE(menu->IsShown());
+  EXPECT_EQ(menu->m_CanvasGroup->alpha(), 1);
+  EXPECT_TRUE(UiDriver::CanTap(PathOf(MenuButton("StandardGasha")))) << UiDriver::Dump();
+  EXPECT_FALSE(panel->IsShown());
+  EXPECT_TRUE(panel->gameObject()->activeSelf());
+  EXPECT_EQ(StateOf(panel->m_CanvasGroup.get()), kHidden);
+  EXPECT_FALSE(UiDriver::CanTap(PathOf(panel->gameObject()->Find("Back"))));
 
-  ASSERT_EQ(panel->panels().size(), 4u);
-  EXPECT_EQ(panel->panels()[UIFrontendPrimaryPanel::SHOP_PANEL].get(), shop);
-  EXPECT_EQ(panel->currentPanel(), nullptr);
+  // Hidden and shown again: the group and the object together.
+  for (bool value : {false, true}) {
+    menu->SetVisible(value);
+    EXPECT_EQ(menu->IsShown(), value);
+    EXPECT_EQ(menu->gameObject()->activeSelf(), value);
+    EXPECT_EQ(menu->m_CanvasGroup->alpha(), value ? 1 : 0);
+    EXPECT_EQ(menu->m_CanvasGroup->interactable(), value);
+  }
 }
 
-TEST_F(MenuTest, EachSettledPageIsEnteredAndShownAndTheOneBeforeLeft) {
-  OpenPanel(1);
-  EXPECT_EQ(pageLog, (std::vector<std::string>{"Page1 enter"}));
-  EXPECT_EQ(panel->currentPanel(), pages[1]);
-  EXPECT_EQ(StateOf(pages[1]->GetComponent<engine::CanvasGroup>()), kShown);
-
-  // The same page reported again is left and entered again.
-  pageLog.clear();
-  panel->ChangePanel(1);
-  h.RunFor(0.5f);
-  EXPECT_EQ(pageLog, (std::vector<std::string>{"Page1 exit", "Page1 enter"}));
-
-  pageLog.clear();
-  panel->GoToScreen(UIFrontendPrimaryPanel::CHARACTER_PANEL);
-  h.RunFor(0.5f);
-  EXPECT_EQ(pageLog, (std::vector<std::string>{"Page1 exit", "Page0 enter"}));
-  EXPECT_EQ(panel->currentPanel(), pages[0]);
-
-  // The shop has no enter of its own to count: it is current and shown.
-  panel->ChangePanel(UIFrontendPrimaryPanel::SHOP_PANEL);
-  h.RunFor(0.5f);
-  EXPECT_EQ(panel->currentPanel(), shop);
-  EXPECT_EQ(StateOf(shop->GetComponent<engine::CanvasGroup>()), kShown);
-}
-
-TEST_F(MenuTest, LeavingThePanelLeavesItsPageAndHidesEveryPage) {
-  OpenPanel(0);
-  panel->ChangePanel(UIFrontendPrimaryPanel::SKILLS_PANEL);
-  h.RunFor(0.5f);
-  pageLog.clear();
-  controller->PopUI();
-  EXPECT_EQ(pageLog, (std::vector<std::string>{"Page1 exit"}));
-  EXPECT_EQ(panel->currentPanel(), nullptr);
-  for (engine::SceneObject* page : panel->m_Content->children())
-    EXPECT_EQ(StateOf(page->GetComponent<engine::CanvasGroup>()), kHidden) << page->name();
-  EXPECT_EQ(controller->TopView(), menu.view);
-  EXPECT_TRUE(menu.view->gameObject()->activeSelf());
-
-  // Opened again, no page is current until the pager reports one.
-  pageLog.clear();
-  controller->PushUI(panel);
-  EXPECT_TRUE(pageLog.empty());
-  EXPECT_EQ(panel->currentPanel(), nullptr);
-}
-
-TEST_F(MenuTest, ThePanelsBackButtonRunsItsCloseAction) {
-  OpenPanel(0);
+TEST_F(MenuTest, ThePanelOpensOverTheMenuAndItsBackButtonClosesIt) {
+  OpenPanel(UIFrontendPrimaryPanel::CHARACTER_PANEL);
+  EXPECT_EQ(controller->TopView(), panel);
+  EXPECT_FALSE(menu->gameObject()->activeSelf());
   ASSERT_TRUE(Press(panel->gameObject()->Find("Back"))) << UiDriver::Dump();
-  EXPECT_EQ(closes, 1);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The standard gasha roll
-
-class StandardGashaTest : public MenuTest {
- protected:
-  void SetUp() override {
-    MenuTest::SetUp();
-    const GashaDataModel::GashaInfo* standard = App::Instance()->GameDB->gashaData->gashaType.Find("standard");
-    ASSERT_NE(standard, nullptr);
-    cost = standard->cost;
-  }
-  engine::testing::TapResult Roll() { return Press(menu.view->gameObject()->Find("StandardGasha")); }
-  static int PearlsIn(const Core::PairIntList& rewards) {
-    int pearls = 0;
-    for (const auto& reward : rewards)
-      if (reward.first == "bank_pearls") pearls += reward.second;
-    return pearls;
-  }
-
-  int cost = 0;
-  Pelleron::testing::BusRecorder bus{AppEvent::LoadingAnimationStart, AppEvent::LoadingAnimationFinish,
-                                     AppEvent::ClaimReward, AppEvent::NotEnoughIAP};
-};
-
-TEST_F(StandardGashaTest, ExactlyTheCostRollsAndTheRewardsAreClaimedAfterTheReply) {
-  GivePearls(cost, cost);
-  ASSERT_TRUE(Roll()) << UiDriver::Dump();
-  EXPECT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.LoadingAnimationStart"}));
-
-  h.RunFor(1.0f);
-  ASSERT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.LoadingAnimationStart", "AppEvent.LoadingAnimationFinish",
-                                                   "AppEvent.ClaimReward"}));
-  const Core::EventArgs& claim = bus.entries()[2].args;
-  ASSERT_EQ(claim.size(), 1u);
-  const auto& rewards = std::any_cast<const Core::PairIntList&>(claim[0]);
-  EXPECT_FALSE(rewards.empty());
-  // The cost is charged and what the roll granted is in the balance, saved and shown alike.
-  EXPECT_EQ(SavedPearls(), PearlsIn(rewards));
-  EXPECT_EQ(Pearls(), SavedPearls());
-}
-
-TEST_F(StandardGashaTest, AShortBalanceDoesNothingAtAll) {
-  GivePearls(cost - 1, cost - 1);
-  ASSERT_TRUE(Roll());
-  h.RunFor(1.5f);
-  EXPECT_TRUE(bus.names().empty()) << "no loading, no shop";
-  EXPECT_EQ(SavedPearls(), cost - 1);
-  EXPECT_EQ(controller->StackSize(), 1u);
-}
-
-TEST_F(StandardGashaTest, WithoutAStandardGashaInTheDataNothingHappens) {
-  GivePearls(cost, cost);
-  ASSERT_TRUE(App::Instance()->GameDB->gashaData->gashaType.Remove("standard"));
-  ASSERT_TRUE(Roll());
-  h.RunFor(1.5f);
-  EXPECT_TRUE(bus.names().empty());
-  EXPECT_EQ(SavedPearls(), cost);
-}
-
-TEST_F(StandardGashaTest, ARefusedRollOnlyEndsTheLoading) {
-  // The menu's copy of the record can pay; the saved one cannot.
-  GivePearls(0, cost);
-  ASSERT_TRUE(Roll());
-  h.RunFor(1.5f);
-  EXPECT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.LoadingAnimationStart", "AppEvent.LoadingAnimationFinish"}));
-  EXPECT_EQ(SavedPearls(), 0);
+  EXPECT_EQ(controller->TopView(), menu);
+  EXPECT_TRUE(menu->gameObject()->activeSelf());
+  EXPECT_EQ(StateOf(panel->m_CanvasGroup.get()), kHidden);
 }
 
 TEST_F(MenuTest, TheMenusPurchaseIsOnlyLogged) {
   const int pearls = Pearls();
-  menu.view->OnPurchase();
+  menu->OnPurchase();
   h.Step();
   EXPECT_EQ(Purchases(), (std::vector<std::string>{"testPack 0.0 USD"}));
   auto events = engine::AnalyticsSdk::report().records("analytics.event");
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back()["name"], "buyGem");
   EXPECT_EQ(Pearls(), pearls);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Both gasha rolls, end to end
+
+class GashaTest : public MenuTest {
+ protected:
+  static int CostOf(const char* type) {
+    const GashaDataModel::GashaInfo* info = App::Instance()->GameDB->gashaData->gashaType.Find(type);
+    return info ? info->cost : -1;
+  }
+  static int PearlsIn(const Core::PairIntList& rewards) {
+    int pearls = 0;
+    for (const auto& reward : rewards)
+      if (reward.first == "bank_pearls") pearls += reward.second;
+    return pearls;
+  }
+  const Core::PairIntList& Claimed() const {
+    return std::any_cast<const Core::PairIntList&>(bus.entries().back().args.at(0));
+  }
+  static RewardPopup* ShownRewards() { return engine::Engine::FindObjectOfType<RewardPopup>(); }
+
+  Pelleron::testing::BusRecorder bus{AppEvent::LoadingAnimationStart, AppEvent::LoadingAnimationFinish,
+                                     AppEvent::ClaimReward, AppEvent::NotEnoughIAP};
+};
+
+TEST_F(GashaTest, BothRollsWithExactlyTheCostChargeItAndShowTheCardsAfterTheReply) {
+  struct Case {
+    const char* type;
+    const char* button;
+  };
+  for (const Case c : {Case{"standard", "StandardGasha"}, Case{"premium", "PremiumGasha"}}) {
+    bus.Clear();
+    const int cost = CostOf(c.type);
+    ASSERT_GT(cost, 0) << c.type;
+    GivePearls(cost, cost);
+    ASSERT_TRUE(Press(MenuButton(c.button))) << c.type << UiDriver::Dump();
+    EXPECT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.LoadingAnimationStart"})) << c.type;
+    EXPECT_EQ(Pearls(), cost) << c.type << ": nothing is charged before the reply";
+
+    h.RunFor(1.0f);
+    ASSERT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.LoadingAnimationStart", "AppEvent.LoadingAnimationFinish",
+                                                     "AppEvent.ClaimReward"}))
+        << c.type;
+    const Core::PairIntList rewards = Claimed();
+    EXPECT_FALSE(rewards.empty()) << c.type;
+    // Charged, and what the roll granted is in the balance, saved, held and shown alike.
+    EXPECT_EQ(SavedPearls(), PearlsIn(rewards)) << c.type;
+    EXPECT_EQ(Pearls(), SavedPearls()) << c.type;
+    EXPECT_EQ(PearlCounter(), std::to_string(Pearls())) << c.type;
+    RewardPopup* popup = ShownRewards();
+    ASSERT_NE(popup, nullptr) << c.type;
+    EXPECT_NE(popup->currentReward(), nullptr) << c.type;
+    engine::Engine::Destroy(popup->gameObject());
+    h.RunFor(0.5f);
+  }
+}
+
+TEST_F(GashaTest, AShortStandardRollDoesNothingAndAShortPremiumRollOpensTheShop) {
+  const int standard = CostOf("standard");
+  GivePearls(standard - 1, standard - 1);
+  ASSERT_TRUE(Press(MenuButton("StandardGasha")));
+  h.RunFor(1.5f);
+  EXPECT_TRUE(bus.names().empty()) << "no loading, no shop";
+  EXPECT_EQ(SavedPearls(), standard - 1);
+  EXPECT_EQ(controller->StackSize(), 1u);
+
+  const int premium = CostOf("premium");
+  GivePearls(premium - 1, premium - 1);
+  ASSERT_TRUE(Press(MenuButton("PremiumGasha")));
+  h.RunFor(0.5f);
+  EXPECT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.NotEnoughIAP"}));
+  EXPECT_EQ(controller->TopView(), panel);
+  EXPECT_EQ(panel->currentPanel(), shop);
+  EXPECT_EQ(StateOf(shop->GetComponent<engine::CanvasGroup>()), kShown);
+  EXPECT_EQ(SavedPearls(), premium - 1);
+}
+
+TEST_F(GashaTest, WithoutAStandardGashaInTheDataTheStandardRollDoesNothing) {
+  const int cost = CostOf("standard");
+  GivePearls(cost, cost);
+  ASSERT_TRUE(App::Instance()->GameDB->gashaData->gashaType.Remove("standard"));
+  ASSERT_TRUE(Press(MenuButton("StandardGasha")));
+  h.RunFor(1.5f);
+  EXPECT_TRUE(bus.names().empty());
+  EXPECT_EQ(SavedPearls(), cost);
+}
+
+TEST_F(GashaTest, ARefusedStandardRollOnlyEndsTheLoading) {
+  // The menu's copy of the record can pay; the saved one cannot.
+  const int cost = CostOf("standard");
+  GivePearls(0, cost);
+  ASSERT_TRUE(Press(MenuButton("StandardGasha")));
+  h.RunFor(1.5f);
+  EXPECT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.LoadingAnimationStart", "AppEvent.LoadingAnimationFinish"}));
+  EXPECT_EQ(SavedPearls(), 0);
+  EXPECT_EQ(ShownRewards(), nullptr);
+  EXPECT_EQ(controller->popupCount(), 0);
 }
 
 }  // namespace

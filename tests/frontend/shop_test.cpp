@@ -3,6 +3,7 @@
 
 #include "app/app_events.h"
 #include "data/vault_data_model.h"
+#include "frontend/popups.h"
 #include "menu_fixture.h"
 
 namespace frontend_test {
@@ -13,6 +14,7 @@ class ShopTest : public MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     OpenPanel(UIFrontendPrimaryPanel::SHOP_PANEL);
+    ASSERT_EQ(panel->currentPanel(), shop);
     h.log().Clear();
   }
   std::vector<engine::SceneObject*> Packs() const { return shop->m_bankContainer->children(); }
@@ -22,6 +24,18 @@ class ShopTest : public MenuTest {
     auto result = UiDriver::Tap(PathOf(Packs().at(0)));
     h.Step();
     return result;
+  }
+
+  // The granted cards accepted through their buttons, until the reward popup has closed.
+  void AcceptRewards() {
+    for (int card = 0; card < 10; ++card) {
+      RewardPopup* popup = engine::Engine::FindObjectOfType<RewardPopup>();
+      if (!popup) return;
+      ASSERT_NE(popup->currentReward(), nullptr);
+      ASSERT_TRUE(UiDriver::Tap(PathOf(popup->currentReward()->gameObject()->Find("Accept")))) << UiDriver::Dump();
+      h.RunFor(1.0f);
+    }
+    FAIL() << "the reward popup did not close";
   }
 
   Pelleron::testing::BusRecorder bus{AppEvent::LoadingAnimationStart, AppEvent::LoadingAnimationFinish,
@@ -56,8 +70,10 @@ TEST_F(ShopTest, ThePacksAreListedInDataOrderAndOnlyTheEnabledOnesCanBePressed) 
 TEST_F(ShopTest, APressSendsOneRequestAndOnlyItsGrantIsLoggedAsAPurchase) {
   const int pearls = SavedPearls();
   ASSERT_TRUE(PressFirstPack()) << UiDriver::Dump();
-  // Pressed again while the request runs (the loading popup is no part of this scene).
-  ASSERT_TRUE(PressFirstPack());
+  // The loading popup covers the shop while the request runs; a press that still reaches the
+  // pack (a second finger in the same frame) asks nothing more.
+  EXPECT_EQ(UiDriver::CanTap(PathOf(Packs().at(0))).reason.rfind("covered by", 0), 0u);
+  ASSERT_TRUE(UiDriver::Click(Packs().at(0)));
   EXPECT_TRUE(shop->requestRunning());
   EXPECT_TRUE(Purchases().empty()) << "nothing is logged before the grant";
   h.RunFor(1.5f);
@@ -71,7 +87,8 @@ TEST_F(ShopTest, APressSendsOneRequestAndOnlyItsGrantIsLoggedAsAPurchase) {
   EXPECT_EQ(Purchases(), (std::vector<std::string>{"pearls_pack_1 0.99 USD"}));
   EXPECT_EQ(sounds, (std::vector<std::string>{"treasure_chest_01"}));
 
-  // Once answered, the next press is a request of its own.
+  // Once answered and the cards accepted, the next press is a request of its own.
+  AcceptRewards();
   ASSERT_TRUE(PressFirstPack());
   h.RunFor(1.5f);
   EXPECT_EQ(bus.Count(AppEvent::ClaimReward), 2u);
