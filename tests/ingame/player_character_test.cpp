@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/app.h"
 #include "framework/bundle_manager.h"
 #include "framework/crc32.h"
 #include "ingame/damage.h"
+#include "ingame/stat_calculator.h"
 #include "ingame/frame_time.h"
 #include "ingame/game_director.h"
 #include "ingame/text_vfx.h"
@@ -21,6 +24,7 @@
 #include "platform/testing/harness.h"
 #include "platform/testing/test_bundles.h"
 #include "platform/time.h"
+#include "utility/rng.h"
 
 namespace Pelleron {
 namespace {
@@ -219,6 +223,56 @@ TEST_F(MagnetTest, APowerUpPullsBountiesInItsRadiusTowardTheAttractorUntilItsTim
   EXPECT_EQ(near->velocity(), after) << "no pull once the power-up is over";
 }
 
+// The selected character at `level` of a table of four experience levels.
+void SelectCharacterAtLevel(int level) {
+  App* app = App::Instance();
+  ASSERT_TRUE(app->GameDB->Load("LevelDataModel", R"({"expLevel": [{"common": 10}, {"common": 20}, {"common": 30},
+                                                                   {"common": 40}]})"));
+  auto user = std::make_shared<UserDataModel>();
+  CharacterInfo info;
+  info.level = level;
+  user->characters.Set("angel", info);
+  user->player.character = "angel";
+  app->UserData = user;
+}
+
+TEST_F(MagnetTest, TheMagnetSkillGrowsWithTheCharactersLevelUpToThePowerUpsValues) {
+  const std::tuple<int, float, float> cases[] = {{0, 2.5f, 1000}, {2, 3, 1100}, {4, 3.5f, 1200}, {9, 3.5f, 1200}};
+  for (const auto& [level, radius, force] : cases) {
+    SCOPED_TRACE(level);
+    SelectCharacterAtLevel(level);
+    character->Init("angel", CharacterSkill::ImprovedMagnets, nullptr);
+    EXPECT_EQ(character->attractor(), AttractorType::Special);
+    EXPECT_FLOAT_EQ(character->calculatedPullRadius, radius);
+    EXPECT_FLOAT_EQ(character->calculatedPullForce, force);
+  }
+}
+
+TEST_F(MagnetTest, TheSkillsMagnetPullsWithThePowerUpsValuesWhileOneRunsThenWithItsOwn) {
+  SelectCharacterAtLevel(0);  // radius 2.5, force 1000
+  engine::Rigidbody2D* coin = Collectable("coin", {0, 3, 0});
+  character->Init("angel", CharacterSkill::ImprovedMagnets, nullptr);
+  ParticleVFX* magnet = character->persistentFx("magnet");
+  ASSERT_NE(magnet, nullptr);
+  harness.Step(1);
+  EXPECT_EQ(coin->velocity(), Vector2(0, 0)) << "3 units away, beyond the skill's 2.5";
+
+  character->Attractor(0.125f);
+  EXPECT_EQ(character->attractor(), AttractorType::Special);
+  EXPECT_EQ(character->persistentFx("magnet"), magnet) << "the skill's effect goes on";
+  harness.Step(1);
+  EXPECT_FLOAT_EQ(coin->velocity().y, -0.75f) << "radius 3.5 and force 1200 while the power-up runs";
+  harness.Step(1);  // the power-up's time is over in this step
+  EXPECT_FLOAT_EQ(coin->velocity().y, -0.75f);
+  EXPECT_EQ(character->attractor(), AttractorType::Special);
+  EXPECT_EQ(character->persistentFx("magnet"), magnet);
+
+  coin->transform().SetPosition({0, 2, 0});
+  coin->SetVelocity({0, 0});
+  harness.Step(1);
+  EXPECT_FLOAT_EQ(coin->velocity().y, -0.625f) << "force 1000 within 2.5";
+}
+
 TEST_F(CharacterTest, TheShieldRunsForItsTimeAndARampageShowsIt) {
   character->Shield(0.125f);
   ParticleVFX* shield = character->persistentFx("shield");
@@ -413,6 +467,109 @@ TEST_F(CharacterTest, DestroyLeavesTheHubAndStopsItsEffects) {
   EXPECT_FALSE(character->paused());
   GameDirector::OnSpecialRampage.Raise(true, 1);
   EXPECT_FALSE(character->rampage());
+}
+
+}  // namespace
+}  // namespace Pelleron
+
+namespace Pelleron {
+namespace {
+
+// The character of the test bundle's template in a run: it fires its triple shot at a row of
+// attackable fixtures through real contacts and the damage queue, with the real stats of a
+// weapon level of damage 10 and a crit chance of one half.
+class CharacterFiresTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Time::SetFixedDeltaTime(kFrame);
+    testing::NameLayers();
+    testing::RegisterBulletTemplates();
+    testing::RegisterCharacterTemplate();
+    Core::BundleManager::RegisterLocalBundles();
+    ASSERT_TRUE(Core::BundleManager::LoadBundle("shared"));
+    ASSERT_NE(testing::MakeEffects(), nullptr);
+    WorldInfo::Init(SceneObject::Create("World"), 7.2f, 12.8f);
+    App* app = App::Instance();
+    app->GameDB = std::make_shared<GameDatabase>();
+    auto user = std::make_shared<UserDataModel>();
+    user->characters.Set("angel", CharacterInfo{});
+    user->player.character = "angel";
+    app->UserData = user;
+    testing::MakeSceneArea({7.2f, 12.8f});
+    DamageModule::Instance()->Init();
+  }
+  void TearDown() override {
+    GameDirector::Reset();
+    DamageModule::Instance()->Reset();
+    engine::Time::SetFixedDeltaTime(0.02f);
+  }
+
+  struct Hit {
+    std::string target;
+    float damage;
+    bool critical;
+    bool operator==(const Hit&) const = default;
+  };
+
+  // Every hit the row took, target by target in the order taken.
+  std::vector<Hit> Shoot(uint32_t seed) {
+    Rng::Seed(seed);
+    std::vector<SceneObject*> row;
+    for (float x : {-1.25f, -1.0f, -0.75f, 0.75f, 1.0f, 1.25f})
+      row.push_back(testing::MakeTarget("Target" + std::to_string(x), {x, 0, 0}, "Attackable", {0.2f, 0.2f}));
+    auto* asset = Core::BundleManager::LoadAsset<engine::Template>("shared", testing::kCharacterTemplate);
+    SceneObject* object = asset->Instantiate();
+    auto* character = object->GetComponent<IG_PlayableCharacter>();
+    WeaponsDataModel::WeaponLevel level;
+    level.damage = 10;
+    level.critChance = 0.5f;
+    level.speed = 0.125f;
+    auto stats = std::make_shared<PlayerStatCalculator>("angel", CharacterSkill::ImprovedTripleShot, level);
+    auto character3 = std::make_shared<CharacterDataModel::Character>();
+    character3->gameID = 3;
+    character->Weapon()->Setup(character3, CharacterInfo{}, 2, stats);
+    character->Init("angel", CharacterSkill::ImprovedTripleShot, nullptr);
+    character->SetPosition({}, {-1, -4, 0});
+    character->Firing(true);
+    harness.Step(32);
+    character->SetPosition({}, {1, -4, 0});
+    harness.Step(32);
+    character->Firing(false);
+    harness.Step(32);  // the last bullets arrive
+    std::vector<Hit> hits;
+    for (SceneObject* target : row) {
+      for (const Damage& d : target->GetComponent<testing::TargetFixture>()->hits)
+        hits.push_back({target->name(), d.CalculatedDamage, d.IsCritical});
+      engine::Engine::DestroyImmediate(target);
+    }
+    engine::Engine::DestroyImmediate(object);
+    // As leaving a run does: the next run starts with no bullet made.
+    VFXManager::Instance()->UnloadPools();
+    harness.Step(1);
+    return hits;
+  }
+
+  et::Harness harness{WithFrameTime(kFrame, et::WithTestBundles())};
+};
+
+TEST_F(CharacterFiresTest, TheRowTakesTheTripleShotThroughTheQueueAndTheSameSeedGivesTheSameCrits) {
+  const std::vector<Hit> first = Shoot(7);
+  ASSERT_FALSE(first.empty());
+  std::map<std::string, int> perTarget;
+  int critical = 0;
+  for (const Hit& hit : first) {
+    ++perTarget[hit.target];
+    critical += hit.critical;
+    // The triple shot skill at level 0 takes 70 % of the weapon's 10; a crit adds a tenth.
+    EXPECT_FLOAT_EQ(hit.damage, hit.critical ? 3.3f : 3) << hit.target;
+  }
+  EXPECT_EQ(perTarget.size(), 6u) << "every target of the row is hit";
+  EXPECT_GT(critical, 0);
+  EXPECT_LT(critical, static_cast<int>(first.size()));
+  EXPECT_TRUE(testing::FlyingBullets().empty()) << "every bullet hit or left the area";
+
+  EXPECT_EQ(Shoot(7), first);
+  EXPECT_NE(Shoot(8), first);
 }
 
 }  // namespace
