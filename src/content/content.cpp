@@ -4,6 +4,7 @@
 #include "content/character_previews.h"
 #include "content/menu_views.h"
 #include "content/popup_templates.h"
+#include "content/results_views.h"
 #include "content/scenes.h"
 #include "framework/core.h"
 #include "framework/reflection.h"
@@ -48,6 +49,7 @@ void RegisterAll() {
   RegisterPopupTemplates();
   RegisterCharacterPreviewTemplates();
   RegisterMenuTemplates();
+  RegisterLootTileTemplate();
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, &BootloaderController::OnApplicationLoad);
   Core::Core::InstallStartupHooks();
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &BootloaderController::OnAfterApplicationLoaded);
