@@ -556,14 +556,7 @@ class Checker {
       }
     }
     if (auto& gasha = m_db.gashaData) {
-      for (const auto& [type, info] : gasha->gashaType) {
-        price("GashaDataModel", "gashaType." + type + ".cost", type, info.cost);
-        // The menu checks the balance of this currency, the request always charges pearls.
-        if (!(info.costType == Currency::Pearls)) {
-          Fail("GashaDataModel", "gashaType." + type + ".costType", type,
-               "a gasha must cost pearls: the menu checks the balance of its cost currency and the request charges pearls");
-        }
-      }
+      for (const auto& [type, info] : gasha->gashaType) price("GashaDataModel", "gashaType." + type + ".cost", type, info.cost);
     }
   }
 

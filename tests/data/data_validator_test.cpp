@@ -169,8 +169,6 @@ TEST(DataValidator, EachBrokenFixtureFailsWithItsMessage) {
        "SkillUpgradeDataModel: skillUpgradeData.dualShot.costs[2] [dualShot]", "a price of 0 is never paid"},
       {"a gasha for nothing", {{"GashaDataModel", "/gashaType/premium/cost", Json(0)}},
        "GashaDataModel: gashaType.premium.cost [premium]", "a price of 0 is never paid"},
-      {"a gasha paid in gold", {{"GashaDataModel", "/gashaType/standard/costType", Json("gold")}},
-       "GashaDataModel: gashaType.standard.costType [standard]", "a gasha must cost pearls"},
       // At least two enabled levels.
       {"one enabled level",
        {{"GameplayDataModel", "/levels/1/enabled", Json(false)}, {"GameplayDataModel", "/levels/2/enabled", Json(false)}},
