@@ -13,6 +13,7 @@
 #include "ingame/vfx_manager.h"
 #include "ingame/weapon_fixtures.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/renderer.h"
 #include "platform/testing/harness.h"
@@ -111,6 +112,20 @@ TEST_F(BulletTest, AFreedBulletGoesBackOnceAndResumingDoesNotMoveIt) {
   harness.Step(2);
   EXPECT_EQ(bullet->transform().position(), at);
   EXPECT_EQ(pool->Count(), 1);
+}
+
+TEST_F(BulletTest, ABulletWithoutBodyOrSpriteIsNamedAndStillFlies) {
+  SceneObject* bare = SceneObject::Create("BareBullet");
+  bare->SetActive(false);
+  auto* bullet = bare->AddComponent<BulletBase>();
+  bare->SetActive(true);
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "BareBullet has no Rigidbody2D"));
+  bullet->SetLevel("01");
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "BareBullet has no atlas sprite"));
+  harness.Step(1);
+  bullet->FireSelf({0, 0, 0}, {1, 0}, 4);
+  harness.Step(2);
+  EXPECT_EQ(bare->transform().position(), Vector3(0.5f, 0, 0));
 }
 
 TEST_F(BulletTest, ShowsTheSpriteOfItsLevelAndSizesItsColliderToIt) {
