@@ -26,8 +26,8 @@ void BulletBase::Awake() {
   m_Rb = GetComponent<engine::Rigidbody2D>();
   if (!m_Rb) engine::Log::Error("BulletBase: " + gameObject()->name() + " has no Rigidbody2D; it moves by its transform");
   UpdateBounds();
-  // Pooled bullets outlive the hub's listener lists only with the run's pools, which are
-  // unloaded when the run ends; the owner check skips a destroyed bullet.
+  // The hub is emptied when a run ends, and the run's pools are unloaded with it; a destroyed
+  // bullet's listener is skipped by the hub's owner check.
   GameDirector::GamePaused.Add(this, [this] { Internal_GamePaused(); });
   GameDirector::GameResumed.Add(this, [this] { Internal_GameResumed(); });
 }
