@@ -3,6 +3,7 @@
 // sizes come out the same on every machine: every character is kAdvance x size wide and every
 // line kLineHeight x size high.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/layout_group.h"
@@ -29,6 +30,9 @@ class TextLayout {
   // Code points of UTF-8 text; each byte that does not start or continue a well-formed sequence
   // (overlong forms, surrogates and values past U+10FFFF included) becomes U+FFFD.
   static std::u32string Decode(const std::string& utf8);
+  // The length of the well-formed sequence starting at byte `at` (its code point in `cp`), or 0
+  // when none starts there (overlong forms, surrogates, values past U+10FFFF, cut short).
+  static size_t ReadSequence(std::string_view utf8, size_t at, char32_t* cp);
   static std::string Encode(const std::u32string& text);
   // The text without its rich-text tags (<b>, <color=#fff>, </size>, ...); anything else in angle
   // brackets stays as written.
