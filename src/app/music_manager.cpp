@@ -54,6 +54,12 @@ void MusicManager::SetMusic(MusicFile file) {
   GameStorage::PutEnum(kMusicKey, file);
 }
 
+void MusicManager::StopMusic() {
+  StopAllRoutines();
+  MusicPlaying = MusicFile::none;
+  if (m_AudioSourceMusic) m_AudioSourceMusic->Stop();
+}
+
 engine::Routine MusicManager::LoadTrack(MusicFile file, LoadingCompleted onLoadingCompleted) {
   MusicPlaying = file;
   if (Output()->volume() <= 0) {
@@ -75,7 +81,7 @@ engine::Routine MusicManager::LoadTrack(MusicFile file, LoadingCompleted onLoadi
   output->SetLoop(true);
   output->SetClip(clip);
   output->Play();
-  Core::SafeInvoke(OnMusicChanged, file);
+  OnMusicChanged.Invoke(file);
   co_await engine::EndOfFrame{};
   Core::SafeInvoke(onLoadingCompleted, Output()->clip());
 }

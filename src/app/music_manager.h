@@ -7,6 +7,7 @@
 #include "data/game_enums.h"
 #include "framework/singleton.h"
 #include "platform/audio.h"
+#include "platform/control_event.h"
 
 namespace engine {
 class AudioClip;
@@ -35,6 +36,9 @@ class MusicManager : public Core::Singleton<MusicManager> {
   void PlayMusic(MusicFile file, LoadingCompleted onLoadingCompleted = nullptr);
   // Stores the track without playing it.
   void SetMusic(MusicFile file);
+  // Silences the track now, also one still loading; the chosen track stays, so PlayMusic of it
+  // starts it again.
+  void StopMusic();
 
   void Awake() override;
   void OnDestroy() override;
@@ -43,7 +47,8 @@ class MusicManager : public Core::Singleton<MusicManager> {
   engine::Ref<engine::AudioSource> m_AudioSourceMusic;
   MusicFile CurrentMusic = MusicFile::none;
   MusicFile MusicPlaying = MusicFile::none;
-  std::function<void(MusicFile)> OnMusicChanged;
+  // Told each track that starts; one listener per music entry, removed when the entry goes.
+  engine::ControlEvent<MusicFile> OnMusicChanged{"MusicManager.OnMusicChanged"};
 
  private:
   engine::Routine LoadTrack(MusicFile file, LoadingCompleted onLoadingCompleted);

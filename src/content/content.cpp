@@ -3,6 +3,7 @@
 #include "app/bootloader_controller.h"
 #include "content/character_previews.h"
 #include "content/menu_views.h"
+#include "content/on_chain_view.h"
 #include "content/popup_templates.h"
 #include "content/results_views.h"
 #include "content/scenes.h"
@@ -50,6 +51,7 @@ void RegisterAll() {
   RegisterCharacterPreviewTemplates();
   RegisterMenuTemplates();
   RegisterLootTileTemplate();
+  RegisterOnChainTemplates();
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, &BootloaderController::OnApplicationLoad);
   Core::Core::InstallStartupHooks();
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &BootloaderController::OnAfterApplicationLoaded);

@@ -43,7 +43,7 @@ class MusicTest : public ::testing::Test {
   }
   MusicManager* Music() {
     MusicManager* music = MusicManager::Instance();
-    music->OnMusicChanged = [this](MusicFile f) { changed.push_back(f); };
+    music->OnMusicChanged.AddListener([this](MusicFile f) { changed.push_back(f); });
     return music;
   }
   // Plays and lets the loader finish; the callback's clip name, "<none>", or "<not called>".
