@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "content/on_chain_view.h"
 #include "content/content.h"
 #include "data/data_validator.h"
 #include "framework/bundle_manager.h"
@@ -160,6 +161,7 @@ int RunProgram(int argc, char** argv) {
   });
 
   RegisterAll();
+  InstallSimulatedServicePages();
   if (!engine::Engine::Boot("bootloader")) return 1;
 
   long frames = 0;
