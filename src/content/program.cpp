@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "content/on_chain_view.h"
 #include "content/content.h"
+#include "content/on_chain_view.h"
 #include "data/data_validator.h"
 #include "framework/bundle_manager.h"
 #include "platform/application.h"
