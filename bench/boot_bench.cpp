@@ -1,6 +1,6 @@
-// The CPU time of a cold boot, from "bootloader" to the first frame of "frontend_scene": bundle
-// registration, data and language loading, the services, the loading scene, a new user record
-// written to disk and the switch itself. The start-up's fixed waits (analytics' start, the fades)
+// The CPU time of a cold boot, from "bootloader" to the front end's controller having finished its
+// start: bundle registration, data and language loading, the services, the loading scene, a new
+// user record written to disk, the switch itself and the front end's scene with its previews. The start-up's fixed waits (analytics' start, the fades)
 // pass in simulated time, so what is measured is the work, not the waiting.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include "app/settings_keys.h"
 #include "content/content.h"
 #include "framework/game_storage.h"
+#include "frontend/frontend_controller.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/testing/harness.h"
@@ -29,7 +30,10 @@ void BM_ColdBootToFrontend(benchmark::State& state) {
 
     harness->Boot("bootloader");
     const int64_t start = engine::Time::frameCount();
-    bool shown = harness->RunUntil([] { return engine::SceneManager::GetSceneByName("frontend_scene") != nullptr; }, 60);
+    bool shown = harness->RunUntil([] {
+      const Pelleron::FrontendController* frontend = Pelleron::FrontendController::Instance();
+      return frontend && frontend->HasStartFinished();
+    }, 60);
     harness->Step();
     frames += engine::Time::frameCount() - start;
     if (!shown) state.SkipWithError("the front end was not reached");

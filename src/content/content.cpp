@@ -2,6 +2,7 @@
 
 #include "app/bootloader_controller.h"
 #include "content/character_previews.h"
+#include "content/effects_manager.h"
 #include "content/menu_views.h"
 #include "content/on_chain_view.h"
 #include "content/popup_templates.h"
@@ -52,6 +53,7 @@ void RegisterAll() {
   RegisterMenuTemplates();
   RegisterLootTileTemplate();
   RegisterOnChainTemplates();
+  RegisterEffectsManagerTemplate();
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, &BootloaderController::OnApplicationLoad);
   Core::Core::InstallStartupHooks();
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &BootloaderController::OnAfterApplicationLoaded);

@@ -4,6 +4,7 @@
 #include "content/popup_templates.h"
 #include "content/ui_parts.h"
 #include "framework/bundle_manager.h"
+#include "ingame/vfx_manager.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
 #include "platform/renderer.h"
@@ -37,6 +38,8 @@ engine::SpriteRenderer* ScrollingBackground(engine::SceneObject* parent) {
 }
 
 void BuildScene(engine::Scene&) {
+  // The effects manager plays the menus' sounds and their buttons' press; it is kept across scenes.
+  VFXManager::Instance();
   // The controller first: widgets that read its current character at their start see the stored one.
   engine::SceneObject* root = engine::SceneObject::Create("FrontendController");
   auto* controller = root->AddComponent<FrontendController>();

@@ -11,13 +11,17 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/frontend_scene.h"
 #include "content/on_chain_view.h"
 #include "data/data_validator.h"
+#include "data/user_data_model.h"
 #include "framework/bundle_manager.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/testing/ui_driver.h"
 #include "platform/time.h"
+#include "utility/project_utility.h"
 #include "build_paths.h"
 
 namespace Pelleron::Content {
@@ -30,6 +34,7 @@ constexpr const char* kUsage =
     "  --frames N       run N frames\n"
     "  --seconds S      run S seconds of game time (default 60 when --frames is not given)\n"
     "  --seed N         seed of the game's random source\n"
+    "  --autoplay       a scripted player taps Start on the front end whenever it can\n"
     "  --validate-data  check the data set (the bundle folders under --assets, default the source\n"
     "                   tree's assets/bundles), print every failure and exit\n"
     "  --version        print the version and exit\n"
@@ -42,6 +47,7 @@ struct Options {
   std::optional<double> seconds;
   std::optional<long> seed;
   bool validateData = false;
+  bool autoplay = false;
 };
 
 // Plain decimal digits only: no sign, space, hexadecimal or number past a long (which would
@@ -73,6 +79,43 @@ std::string ProgramDir() {
   if (n <= 0) return ".";
   buf[n] = '\0';
   return std::filesystem::path(buf).parent_path().string();
+}
+
+// The front end's start button, as a finger finds it.
+constexpr const char* kStartButton = "FrontendController/Canvas/UIFrontEndMain/Start";
+
+// A press acts once its punch has played, so the player waits that long before it taps again.
+constexpr double kRetapSeconds = 3.0;
+
+struct ScriptedTap {
+  engine::Ref<FrontendController> frontend;
+  double at = 0;
+};
+
+// Whether the front end is up and would take a start: its switch done, no start under way, no
+// popup over the menu, and no tap of this player's still playing.
+bool ScriptedPlayerMayStart(const ScriptedTap& last) {
+  const FrontendController* frontend = FrontendController::Instance();
+  if (!frontend || !frontend->HasStartFinished() || !frontend->canRaid() || frontend->startingGame() ||
+      frontend->popupCount() != 0 || frontend->StackSize() != 1)
+    return false;
+  return last.frontend.get() != frontend || engine::Time::realtimeSinceStartup() - last.at >= kRetapSeconds;
+}
+
+// What the run left in the save file.
+void PrintSavedRecord() {
+  const auto record = ProjectUtility::ReadBson<UserDataModel>(std::string_view("data.dat"));
+  if (!record) {
+    engine::Log::Warning("saved record: \"data.dat\" cannot be read");
+    return;
+  }
+  std::string line = "saved record:";
+  for (const auto& [currency, amount] : record->bank) line += " " + currency + " " + std::to_string(amount) + ",";
+  line += " sessions " + std::to_string(record->stats.numOfSessions);
+  const std::string character = record->player.character.value_or("");
+  if (const CharacterInfo* info = record->characters.Find(character))
+    line += ", " + character + " level " + std::to_string(info->level) + " points " + std::to_string(info->points);
+  engine::Log::Info(line);
 }
 
 int Usage(const std::string& problem) {
@@ -108,6 +151,8 @@ int RunProgram(int argc, char** argv) {
       if (!value(v) || !(o.frames = ParseCount(v))) return Usage("--frames needs a whole number");
     } else if (arg == "--seconds") {
       if (!value(v) || !(o.seconds = ParseSeconds(v))) return Usage("--seconds needs a number of seconds");
+    } else if (arg == "--autoplay") {
+      o.autoplay = true;
     } else if (arg == "--validate-data") {
       o.validateData = true;
     } else if (arg == "--seed") {
@@ -156,8 +201,14 @@ int RunProgram(int argc, char** argv) {
                   e.message.c_str());
     std::fflush(stdout);
   });
-  engine::SceneManager::AddSceneLoadedListener([](engine::Scene& scene, engine::LoadSceneMode mode) {
+  bool afterRun = false;
+  engine::SceneManager::AddSceneLoadedListener([&afterRun](engine::Scene& scene, engine::LoadSceneMode mode) {
     engine::Log::Info("scene loaded: " + scene.name() + (mode == engine::LoadSceneMode::Additive ? " (overlay)" : ""));
+    if (scene.name() == "mode_original") afterRun = true;
+    if (scene.name() == kFrontendScene && afterRun) {
+      afterRun = false;
+      PrintSavedRecord();
+    }
   });
 
   RegisterAll();
@@ -165,10 +216,19 @@ int RunProgram(int argc, char** argv) {
   if (!engine::Engine::Boot("bootloader")) return 1;
 
   long frames = 0;
+  ScriptedTap lastTap;
   double limit = o.seconds.value_or(o.frames ? 1e18 : 60.0);
   while (!engine::Application::quitRequested()) {
     if (o.frames && frames >= *o.frames) break;
     if (engine::Time::realtimeSinceStartup() + 1e-9 >= limit) break;
+    if (o.autoplay && ScriptedPlayerMayStart(lastTap)) {
+      // The tap runs its own two frames: finger down, then up.
+      const engine::testing::TapResult tap = engine::testing::UiDriver::Tap(kStartButton);
+      engine::Log::Info(tap ? std::string("Autoplay: Start tapped") : "Autoplay: Start could not be tapped: " + tap.reason);
+      frames += 2;
+      lastTap = {FrontendController::Instance(), engine::Time::realtimeSinceStartup()};
+      continue;
+    }
     engine::Engine::Frame();
     ++frames;
   }

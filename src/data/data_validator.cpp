@@ -9,12 +9,17 @@
 #include <string_view>
 #include <typeindex>
 
+#include <nlohmann/json.hpp>
+
 #include "data/game_database.h"
+#include "data/game_enums.h"
 #include "data/game_language.h"
 #include "data/localisation_data.h"
 #include "data/user_data_model.h"
 #include "framework/crc32.h"
+#include "framework/enum_name.h"
 #include "platform/application.h"
+#include "platform/bundle_file.h"
 #include "platform/log.h"
 #include "platform/read_file.h"
 
@@ -24,6 +29,10 @@ namespace {
 
 // ---- What the code names. These ids and names appear in the game's code, not in the data, so
 // the data must provide them.
+// Names the front end asks bundle "shared" for beside those in the data.
+constexpr const char* kRevealEffect = "ui_golden_circle_1";
+constexpr const char* kHiddenPortrait = "hidden_portrait";
+
 constexpr std::string_view kSettingsFiles[] = {
     "AdsDataModel",     "CharacterDataModel", "GashaDataModel",        "GameplayDataModel",
     "GeneralDataModel", "ItemsDataModel",     "SkinsDataModel",        "SkillUpgradeDataModel",
@@ -170,6 +179,8 @@ class Checker {
     CheckGeneralSettings();
     CheckDefaultSave();
     CheckLanguageTable();
+    CheckGashaCurrency();
+    CheckFrontEndAssets();
     return std::move(m_failures);
   }
 
@@ -904,6 +915,81 @@ class Checker {
     }
   }
 
+  // The menu checks the cost's currency before a roll, but the request always charges pearls: a
+  // roll priced in another currency would pass the menu's check and then be refused.
+  void CheckGashaCurrency() {
+    auto& gasha = m_db.gashaData;
+    if (!gasha) return;
+    for (const auto& [name, info] : gasha->gashaType) {
+      if (info.costType.m_CurrencyName != Currency::Pearls.m_CurrencyName)
+        Fail("GashaDataModel", "gashaType." + name + ".costType", name,
+             "the gasha costs " + info.costType.m_CurrencyName + ", but a roll is always paid in pearls");
+    }
+  }
+
+  // ---- The sprites and templates the front end takes from the bundles by the names in the data.
+  void CheckFrontEndAssets() {
+    if (!m_data.bundles) return;
+    const BundleAssets* shared = Bundle("shared");
+    const BundleAssets* animations = Bundle("animations");
+    auto sprite = [&](const char* atlas, const std::string& name, const std::string& file, const std::string& member) {
+      if (!shared) return;
+      auto found = shared->atlases.find(atlas);
+      if (found != shared->atlases.end() && !found->second.count(name))
+        Fail(file, member, name, std::string("the sprite is missing from atlas ") + atlas + " of bundle shared");
+    };
+    if (shared) {
+      for (const auto& entry : EnumEntries(AtlasName{})) {
+        if (entry.value != AtlasName::None && !shared->atlases.count(std::string(entry.name)))
+          Fail("bundle shared", "atlases", std::string(entry.name), "the atlas is missing from bundle shared");
+      }
+      if (!shared->templates.count(kRevealEffect))
+        Fail("bundle shared", "templates", kRevealEffect, "the reveal effect of the character previews is missing");
+      sprite("shared_ui_atlas_2", kHiddenPortrait, "bundle shared", "atlases.shared_ui_atlas_2");
+    }
+    if (auto& characters = m_db.characterData) {
+      for (const auto& [key, c] : characters->characterData) {
+        if (!c || !c->enabled) continue;
+        const std::string at = "characterData." + key;
+        if (animations) {
+          const std::pair<const char*, const std::string*> previews[] = {
+              {".fe_flyer", &c->fe_flyer}, {".fe_fb_best", &c->fe_fb_best}, {".fe_fb_ok", &c->fe_fb_ok}};
+          for (const auto& [member, name] : previews) {
+            if (!animations->templates.count(*name))
+              Fail("CharacterDataModel", at + member, *name, "the template is missing from bundle animations");
+          }
+        }
+        sprite("shared_ui_atlas_2", c->iconSmall, "CharacterDataModel", at + ".iconSmall");
+        if (shared && !shared->atlases.count(Core::EnumName(c->weaponAtlas)))
+          Fail("CharacterDataModel", at + ".weaponAtlas", Core::EnumName(c->weaponAtlas),
+               "the atlas is missing from bundle shared");
+      }
+    }
+    if (auto& skins = m_db.skinData) {
+      for (const auto& [id, skin] : skins->skinData)
+        if (skin && skin->enabled) sprite("skin_icon_atlas", skin->icon, "SkinsDataModel", "skinData." + id + ".icon");
+    }
+    if (auto& visuals = m_db.visualData) {
+      for (const auto& [key, visual] : visuals->visuals)
+        if (visual) sprite("skills_atlas", visual->powerIcon, "VisualDataModel", "visuals." + key + ".powerIcon");
+    }
+    if (auto& items = m_db.itemData) {
+      for (const auto& [id, item] : items->itemData)
+        if (item) sprite("shared_ui_atlas_1", item->icon + "_sm", "ItemsDataModel", "itemData." + id + ".icon");
+    }
+    if (auto& onchain = m_db.onchainData) {
+      for (const auto& [key, a] : onchain->achievements)
+        if (!a.animated) sprite("onchain_atlas", key, "OnChainDataModel", "achievements." + key);
+    }
+  }
+
+  const BundleAssets* Bundle(const std::string& name) {
+    auto found = m_data.bundles->find(name);
+    if (found != m_data.bundles->end()) return &found->second;
+    Fail("bundle " + name, "", "", "the bundle is missing");
+    return nullptr;
+  }
+
   // ---- Helpers.
   RewardDataModel* Rewards() { return m_db.rewardData.get(); }
   StatsUpgradeDataModel* Stats() { return m_db.statsUpgradeDataModel.get(); }
@@ -972,6 +1058,24 @@ std::optional<DataSet> DataSet::ReadFolder(const std::string& bundlesDir, std::s
   }
   data.localisation = ReadAsset(root / "localisation", "localisation");
   data.defaultSave = ReadAsset(root / "shared", "default_save");
+  data.bundles.emplace();
+  for (const char* bundle : {"shared", "animations"}) {
+    auto text = ReadText(root / bundle / engine::BundleFile::kIndexName);
+    if (!text) continue;
+    auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
+    engine::BundleDescription description;
+    std::string why;
+    if (json.is_discarded() || !engine::BundleDescription::FromJson(json, &description, &why)) {
+      if (error) *error = std::string("the description of bundle ") + bundle + " cannot be read" + (why.empty() ? "" : ": " + why);
+      return std::nullopt;
+    }
+    BundleAssets& assets = (*data.bundles)[bundle];
+    assets.templates.insert(description.templates.begin(), description.templates.end());
+    for (const auto& atlas : description.atlases) {
+      auto& sprites = assets.atlases[atlas.name];
+      for (const auto& sprite : atlas.sprites) sprites.insert(sprite.name);
+    }
+  }
   return data;
 }
 

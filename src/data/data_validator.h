@@ -4,7 +4,9 @@
 // enough for every level that can be reached, that prices can be paid, that the tables the game
 // draws from are not empty, and that the language table has a text for every key in every
 // language. `pelleron --validate-data` runs it on the shipped data set.
+#include <map>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -22,6 +24,12 @@ struct DataFailure {
   std::string ToString() const;
 };
 
+// What a bundle holds that the front end asks for by name: its templates and its atlases' sprites.
+struct BundleAssets {
+  std::set<std::string> templates;
+  std::map<std::string, std::set<std::string>> atlases;
+};
+
 // The texts of a data set: the text assets of bundle "settings" by asset name, the language table
 // "localisation" of bundle "localisation" and the new player's record "default_save" of bundle
 // "shared".
@@ -29,6 +37,9 @@ struct DataSet {
   std::vector<std::pair<std::string, std::string>> settings;
   std::optional<std::string> localisation;
   std::optional<std::string> defaultSave;
+  // Bundles "shared" and "animations" by name, a missing one left out. None when the data set was
+  // put together without its bundles: what the data names in them is then not checked.
+  std::optional<std::map<std::string, BundleAssets>> bundles;
 
   // Reads the bundle folders settings/, localisation/ and shared/ under `bundlesDir`; a text asset
   // is a file, named by the file name without its folder. Nothing when the folder cannot be read.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -246,6 +248,23 @@ TEST(DataValidator, EachBrokenFixtureFailsWithItsMessage) {
        "localisation: localisation.buckeroo [plumless]", "has the CRC-32 of the earlier key"},
       {"a translation with other placeholders", {{"localisation", "/localisation/upgradeSkill/Korean", Json("강화 {0}")}},
        "localisation: localisation.upgradeSkill [Korean]", "uses the placeholders {0}"},
+      // The roll is paid in the currency the menu checks.
+      {"a gasha priced in gold", {{"GashaDataModel", "/gashaType/premium/costType", Json("gold")}},
+       "GashaDataModel: gashaType.premium.costType [premium]", "a roll is always paid in pearls"},
+      // What the front end takes from the bundles by the data's names.
+      {"a character's small icon", {{"CharacterDataModel", "/characterData/ninja/iconSmall", Json("icon_small_nope")}},
+       "CharacterDataModel: characterData.ninja.iconSmall [icon_small_nope]", "missing from atlas shared_ui_atlas_2"},
+      {"a preview template", {{"CharacterDataModel", "/characterData/heart/fe_fb_best", Json("fe_fb_best_nope")}},
+       "CharacterDataModel: characterData.heart.fe_fb_best [fe_fb_best_nope]", "missing from bundle animations"},
+      {"a skin icon", {{"SkinsDataModel", "/skinData/whale_pearl/icon", Json("skin_icon_nope")}},
+       "SkinsDataModel: skinData.whale_pearl.icon [skin_icon_nope]", "missing from atlas skin_icon_atlas"},
+      {"a power icon", {{"VisualDataModel", "/visuals/angel/powerIcon", Json("power_nope")}},
+       "VisualDataModel: visuals.angel.powerIcon [power_nope]", "missing from atlas skills_atlas"},
+      {"an achievement picture", {{"OnChainDataModel", "/achievements/ach_first_flight", Json::parse(
+           R"({"loc_name": "ACH_FIRST_FLIGHT", "loc_desc": "ACH_FIRST_FLIGHT_DESC", "reward": "bank_pearls", "amount": 1, "animated": false})")},
+        {"OnChainDataModel", "/achievements/ach_no_picture", Json::parse(
+           R"({"loc_name": "ACH_FIRST_FLIGHT", "loc_desc": "ACH_FIRST_FLIGHT_DESC", "reward": "bank_pearls", "amount": 1, "animated": false})")}},
+       "OnChainDataModel: achievements.ach_no_picture [ach_no_picture]", "missing from atlas onchain_atlas"},
   };
 
   for (const auto& c : cases) {
@@ -268,6 +287,42 @@ TEST(DataValidator, EachBrokenFixtureFailsWithItsMessage) {
     for (const auto& line : lines) {
       if (line.rfind(c.where, 0) == 0 && line.find(c.says) != std::string::npos) found = true;
     }
+    EXPECT_TRUE(found) << "expected \"" << c.where << " ... " << c.says << "\" among:\n" << Joined(lines);
+  }
+}
+
+// The bundles' own parts the front end needs: a table of removals from what the folders declare.
+TEST(DataValidator, WhatTheFrontEndTakesFromTheBundlesMustBeThere) {
+  struct Case {
+    const char* what;
+    std::function<void(std::map<std::string, BundleAssets>&)> remove;
+    std::string where;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a preview template", [](auto& b) { b["animations"].templates.erase("fe_flyer_ninja"); },
+       "CharacterDataModel: characterData.ninja.fe_flyer [fe_flyer_ninja]", "missing from bundle animations"},
+      {"the whole animations bundle", [](auto& b) { b.erase("animations"); }, "bundle animations", "the bundle is missing"},
+      {"an atlas", [](auto& b) { b["shared"].atlases.erase("potions_atlas"); },
+       "bundle shared: atlases [potions_atlas]", "the atlas is missing"},
+      {"a weapon's atlas", [](auto& b) { b["shared"].atlases.erase("bullet_whale_atlas"); },
+       "CharacterDataModel: characterData.whale.weaponAtlas [bullet_whale_atlas]", "the atlas is missing"},
+      {"a skin icon", [](auto& b) { b["shared"].atlases["skin_icon_atlas"].erase("skin_icon_heart_candy"); },
+       "SkinsDataModel: skinData.heart_candy.icon [skin_icon_heart_candy]", "missing from atlas skin_icon_atlas"},
+      {"an item's small icon", [](auto& b) { b["shared"].atlases["shared_ui_atlas_1"].erase("item_tin_plate_sm"); },
+       "ItemsDataModel: itemData.", "[item_tin_plate_sm]: the sprite is missing from atlas shared_ui_atlas_1"},
+      {"the reveal effect", [](auto& b) { b["shared"].templates.erase("ui_golden_circle_1"); },
+       "bundle shared: templates [ui_golden_circle_1]", "the reveal effect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataSet data = Shipped();
+    ASSERT_TRUE(data.bundles.has_value());
+    c.remove(*data.bundles);
+    auto lines = Lines(ValidateDataSet(data));
+    bool found = false;
+    for (const auto& line : lines)
+      if (line.rfind(c.where, 0) == 0 && line.find(c.says) != std::string::npos) found = true;
     EXPECT_TRUE(found) << "expected \"" << c.where << " ... " << c.says << "\" among:\n" << Joined(lines);
   }
 }
@@ -321,6 +376,16 @@ TEST(DataValidator, ThePackedBundlesPass) {
   }
   data.localisation = text("localisation", "localisation");
   data.defaultSave = text("shared", "default_save");
+  data.bundles.emplace();
+  for (const char* bundle : {"shared", "animations"}) {
+    ASSERT_TRUE(Core::BundleManager::LoadBundle(bundle)) << bundle;
+    BundleAssets& assets = (*data.bundles)[bundle];
+    for (auto* made : Core::BundleManager::LoadAssets<engine::Template>(bundle)) assets.templates.insert(made->name());
+    for (auto* atlas : Core::BundleManager::LoadAssets<engine::SpriteAtlas>(bundle)) {
+      auto& sprites = assets.atlases[atlas->name()];
+      for (auto* sprite : atlas->packedSprites()) sprites.insert(sprite->name());
+    }
+  }
   EXPECT_EQ(data.settings.size(), 16u);
   auto failures = ValidateDataSet(data);
   EXPECT_TRUE(failures.empty()) << Joined(Lines(failures));

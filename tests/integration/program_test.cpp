@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_keys.h"
 #include "content/program.h"
+#include "framework/game_storage.h"
 #include "platform/application.h"
 #include "platform/testing/harness.h"
 #include "build_paths.h"
@@ -104,6 +106,26 @@ TEST(Program, BootsAndRunsTheFramesOrSecondsAskedFor) {
     EXPECT_TRUE(harness.log().Contains("scene loaded: bootloader"));
     EXPECT_TRUE(harness.log().Contains(c.ran));
   }
+}
+
+// With the tutorial done the program shows the front end; the scripted player starts runs, and
+// after each the saved record is printed.
+TEST(Program, AutoplayStartsRunsFromTheFrontEndAndPrintsTheSavedRecord) {
+  engine::testing::Harness harness;
+  Pelleron::Core::GameStorage::PutBool(Pelleron::SettingsSaveKey::TutorialComplete, true);
+  EXPECT_EQ(RunPelleron({"--data-dir", harness.persistentPath(), "--assets", engine::Application::streamingAssetsPath(),
+                         "--seconds", "20", "--autoplay"}),
+            0);
+  for (const char* line : {"Front end: counters gold 0, pearls 20, extraLives 0", "Front end: main menu shown, character angel",
+                           "Autoplay: Start tapped", "Front end: popup PF_LoadingPopup opened",
+                           "Front end: request SessionServer.Start sent",
+                           "Front end: request SessionServer.Start answered: success", "Front end: run starts on ",
+                           "Request SessionServer.End answered: success",
+                           "saved record: gold 150, pearls 20, extraLives 0, sessions 1, angel level 0 points 40",
+                           "Front end: counters gold 150, pearls 20, extraLives 0"})
+    EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Info, line)) << line;
+  EXPECT_FALSE(harness.log().Contains("could not be tapped"));
+  EXPECT_EQ(harness.log().Count(engine::LogLevel::Error), 0u);
 }
 
 TEST(Program, ValidateDataChecksTheShippedDataSet) {
