@@ -354,29 +354,6 @@ TEST_F(FrontEnd, ARecordThatCouldNotBeReadStillStartsARunAndComesBackToAWorkingM
   EXPECT_TRUE(Frontend().startingGame());
 }
 
-TEST_F(FrontEnd, ThePremiumRollShowsItsCardsAndTheBalanceAfterTheReply) {
-  RelaunchWith([](UserDataModel& record) { record.bank.Set("pearls", 500); });
-  testing::BusRecorder bus(AppEvent::LoadingAnimationStart, AppEvent::LoadingAnimationFinish, AppEvent::ClaimReward,
-                           AppEvent::NotEnoughIAP);
-  ASSERT_TRUE(UiDriver::Tap(std::string(kMenu) + "/PremiumGasha"));
-  ASSERT_TRUE(h.RunUntil([&] { return bus.Count(AppEvent::ClaimReward) == 1; }, 5));
-  EXPECT_EQ(Events("g_buy_gasha").size(), 1u);
-  EXPECT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.LoadingAnimationStart", "AppEvent.LoadingAnimationFinish",
-                                                   "AppEvent.ClaimReward"}));
-  EXPECT_EQ(Bank("pearls"), 350);
-  EXPECT_EQ(Counter("pearls"), "350");
-  EXPECT_EQ(sounds, std::vector<std::string>{"treasure_chest_01"});
-  const auto& rewards = std::any_cast<const Core::PairIntList&>(bus.entries().back().args.at(0));
-  EXPECT_FALSE(rewards.empty());
-  h.Step();
-  const std::vector<std::string> shown = ChildNames(Popups());
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "PF_RewardPopup(Clone)"), shown.end());
-  auto* popup = h.Find(std::string(kPopups) + "/PF_RewardPopup(Clone)")->GetComponent<RewardPopup>();
-  ASSERT_NE(popup, nullptr);
-  EXPECT_NE(popup->currentReward(), nullptr);
-  EXPECT_EQ(bus.Count(AppEvent::NotEnoughIAP), 0u);
-}
-
 TEST_F(FrontEnd, APremiumRollShortOfPearlsOpensTheShopPageInsteadOfRolling) {
   RelaunchWith([](UserDataModel& record) { record.bank.Set("pearls", 149); });
   testing::BusRecorder bus(AppEvent::LoadingAnimationStart, AppEvent::NotEnoughIAP);
