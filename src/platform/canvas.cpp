@@ -91,11 +91,11 @@ void Canvas::ForceUpdateCanvases() {
   std::vector<Graphic*> graphics;
   for (SceneComponent* c : Engine::AllComponents()) {
     if (!c || !c->enabled() || c->IsDestroyPending()) continue;
-    if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+    if (auto* graphic = ComponentCast<Graphic>(c)) {
       if (graphic->isActiveAndEnabled()) graphics.push_back(graphic);
-    } else if (auto* layout = dynamic_cast<LayoutGroup*>(c)) {
+    } else if (auto* layout = ComponentCast<LayoutGroup>(c)) {
       if (layout->isActiveAndEnabled()) layouts.push_back(layout);
-    } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+    } else if (auto* canvas = ComponentCast<Canvas>(c)) {
       if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
     }
   }

@@ -56,9 +56,9 @@ void CanvasGroup::NotifyBelow() {
   // A listener's reaction may change the tree; hold handles, not pointers.
   std::vector<Ref<SceneComponent>> listeners;
   for (SceneComponent* c : gameObject()->GetComponentsInChildren<SceneComponent>(true))
-    if (dynamic_cast<CanvasGroupListener*>(c)) listeners.emplace_back(c);
+    if (ComponentCast<CanvasGroupListener>(c)) listeners.emplace_back(c);
   for (const Ref<SceneComponent>& c : listeners)
-    if (c) dynamic_cast<CanvasGroupListener*>(c.get())->OnCanvasGroupChanged();
+    if (c) ComponentCast<CanvasGroupListener>(c.get())->OnCanvasGroupChanged();
 }
 
 }  // namespace engine

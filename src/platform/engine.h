@@ -86,7 +86,7 @@ class Engine {
     std::vector<T*> out;
     for (SceneComponent* c : AllComponents())
       if (c && !c->IsDestroyPending() && (includeInactive ? c->gameObject()->scene() != nullptr : c->isActiveAndEnabled()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     return out;
   }
   template <class T>

@@ -226,9 +226,9 @@ void Execute(SceneObject* object, Call call) {
   if (!object) return;
   std::vector<Ref<SceneComponent>> handlers;
   for (const auto& c : object->components())
-    if (!c->IsDestroyPending() && c->isActiveAndEnabled() && dynamic_cast<T*>(c.get())) handlers.emplace_back(c.get());
+    if (!c->IsDestroyPending() && c->isActiveAndEnabled() && ComponentCast<T>(c.get())) handlers.emplace_back(c.get());
   for (const Ref<SceneComponent>& h : handlers)
-    if (h && h->isActiveAndEnabled()) call(*dynamic_cast<T*>(h.get()));
+    if (h && h->isActiveAndEnabled()) call(*ComponentCast<T>(h.get()));
 }
 
 SceneObject* HitObject(const Vector2& screen) {

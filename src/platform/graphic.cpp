@@ -47,7 +47,7 @@ void Graphic::Rebuild() {
     OnPopulateMesh(m_mesh);
     if (gameObject())
       for (const auto& c : gameObject()->components())
-        if (auto* effect = dynamic_cast<BaseMeshEffect*>(c.get()); effect && effect->enabled() && !c->IsDestroyPending())
+        if (auto* effect = ComponentCast<BaseMeshEffect>(c.get()); effect && effect->enabled() && !c->IsDestroyPending())
           effect->ModifyMesh(m_mesh);
   }
 }

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/component_cast.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/scene_component.h"
@@ -140,7 +141,7 @@ class SceneObject : public Object {
   T* GetComponent() const {
     for (const auto& c : m_components)
       if (!c->IsDestroyPending())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -148,7 +149,7 @@ class SceneObject : public Object {
     std::vector<T*> out;
     for (const auto& c : m_components)
       if (!c->IsDestroyPending())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // Depth first, parent before children; inactive objects only when asked.
@@ -186,7 +187,7 @@ class SceneObject : public Object {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& c : m_components)
       if (!c->IsDestroyPending())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (const auto& child : m_children) child->CollectInChildren<T>(out, includeInactive);
   }
 
