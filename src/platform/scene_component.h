@@ -53,6 +53,8 @@ class SceneComponent : public Object {
   virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
   // A particle system on this object has stopped and its last particle is gone.
   virtual void OnParticleSystemStopped() {}
+  // The object, or one above it, was given another parent (active components only).
+  virtual void OnTransformParentChanged() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}

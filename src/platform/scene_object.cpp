@@ -164,6 +164,11 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     else
       EngineInternal::DeactivateTree(this);
   }
+  for (auto& ref : EngineInternal::ComponentsOf(EngineInternal::PreOrder(this))) {
+    SceneComponent* c = ref.get();
+    if (c && !c->IsDestroyPending() && c->hasAwoken() && c->isActiveAndEnabled())
+      Guarded("OnTransformParentChanged", c->name(), [&] { c->OnTransformParentChanged(); });
+  }
 }
 
 SceneObject* SceneObject::Find(const std::string& path) const {

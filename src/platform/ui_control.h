@@ -53,6 +53,8 @@ class UIControl : public SceneComponent,
 
   // A group above changed, or the selection: the state is read again now.
   void OnCanvasGroupChanged() override { RefreshState(); }
+  // Moved under other groups: the same.
+  void OnTransformParentChanged() override { RefreshState(); }
   void RefreshState() { Refresh(TransitionSpeed::Faded); }
 
   void OnPointerDown(PointerEventData& event) override;

@@ -72,6 +72,56 @@ TEST_F(UIControlTest, AGroupsInteractableFlipGivesEachButtonBelowDisabledThenNor
   EXPECT_TRUE(second->interactable()) << "the own flag is not the groups'";
 }
 
+TEST_F(UIControlTest, AControlMovedUnderOtherGroupsTakesTheirInteractableAtOnce) {
+  auto panel = [&](const std::string& name, SceneObject* parent, bool interactable, bool ignoreParents) {
+    SceneObject* o = Box(name, parent, {0, 0, 720, 1280});
+    auto* group = o->AddComponent<CanvasGroup>();
+    group->SetInteractable(interactable);
+    group->SetIgnoreParentGroups(ignoreParents);
+    return o;
+  };
+  SceneObject* open = panel("open", canvas, true, false);
+  SceneObject* otherOpen = panel("otherOpen", canvas, true, false);
+  SceneObject* locked = panel("locked", canvas, false, false);
+  SceneObject* shield = panel("shield", locked, true, true);
+  SceneObject* row = Box("row", open, {0, 0, 720, 200});
+  auto* button = Box("button", row, {0, 0, 100, 100})->AddComponent<RecordingButton>();
+  harness.Step();
+  button->transitions.clear();
+
+  struct Move {
+    const char* what;
+    SceneObject* object;
+    SceneObject* to;
+    std::vector<std::string> transitions;
+    bool interactable;
+  };
+  const Move moves[] = {
+      {"the button under a locked group", button->gameObject(), locked, {"Disabled"}, false},
+      {"back under an open one", button->gameObject(), row, {"Normal"}, true},
+      {"its parent under the locked group", row, locked, {"Disabled"}, false},
+      {"its parent under a group that ignores the locked one", row, shield, {"Normal"}, true},
+      {"between two open groups", row, otherOpen, {}, true},
+      {"to no group at all", row, canvas, {}, true},
+  };
+  for (const Move& m : moves) {
+    button->transitions.clear();
+    m.object->SetParent(m.to, false);
+    EXPECT_EQ(button->transitions, m.transitions) << m.what;
+    EXPECT_EQ(button->IsInteractable(), m.interactable) << m.what;
+    EXPECT_EQ(button->currentSelectionState(), m.interactable ? SelectionState::Normal : SelectionState::Disabled)
+        << m.what;
+  }
+
+  // An inactive control is told nothing at the move and shows its state when it is enabled.
+  button->gameObject()->SetActive(false);
+  button->transitions.clear();
+  row->SetParent(locked, false);
+  EXPECT_TRUE(button->transitions.empty());
+  button->gameObject()->SetActive(true);
+  EXPECT_EQ(button->transitions, (std::vector<std::string>{"Disabled instant"}));
+}
+
 TEST_F(UIControlTest, TheTintFadesToTheStateColourOnRealTime) {
   SceneObject* o = Box("button", canvas, {0, 0, 100, 100});
   o->AddComponent<Image>();
