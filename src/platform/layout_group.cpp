@@ -61,7 +61,7 @@ float LayoutGroup::PreferredSize(const Transform& child, int axis) {
   if (child.gameObject())
     for (const auto& c : child.gameObject()->components()) {
       if (!c->enabled() || c->IsDestroyPending()) continue;
-      if (auto* element = dynamic_cast<const ILayoutElement*>(c.get()))
+      if (auto* element = ComponentCast<const ILayoutElement>(c.get()))
         return axis == 0 ? element->preferredWidth() : element->preferredHeight();
     }
   const Rect r = child.rect();
@@ -83,8 +83,8 @@ void HorizontalOrVerticalLayoutGroup::PlaceAlongAxis(int axis) {
     // Across: each child within the inner size, aligned in what it leaves.
     const float inner = available - before - after;
     for (Transform* child : children) {
-      const float wanted = PreferredSize(*child, axis);
-      const float size = control ? (expand ? inner : std::min(wanted, inner)) : wanted;
+      // A child stretched to the inner size is not measured.
+      const float size = control && expand ? inner : control ? std::min(PreferredSize(*child, axis), inner) : PreferredSize(*child, axis);
       SetChildAlongAxis(*child, axis, before + (inner - size) * alignment, size);
     }
     return;

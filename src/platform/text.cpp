@@ -52,6 +52,7 @@ const std::u32string& TextGraphic::PlainCodePoints() const {
   if (!m_plainValid) {
     m_plain = TextLayout::Decode(m_richText ? TextLayout::StripTags(m_text) : m_text);
     m_plainValid = true;
+    m_autoSizeMemo.valid = false;
   }
   return m_plain;
 }
@@ -64,7 +65,14 @@ float TextGraphic::renderedFontSize() const {
   const float asked = FiniteSize(requestedFontSize());
   if (!m_autoSize || !gameObject()) return asked;
   const Rect r = transform().rect();
-  return TextLayout::AutoSize(PlainCodePoints(), Settings(asked), m_autoSizeMin, m_autoSizeMax, r.width, r.height);
+  const std::u32string& plain = PlainCodePoints();
+  AutoSizeMemo& memo = m_autoSizeMemo;
+  if (!memo.valid || memo.wrap != m_wordWrap || memo.minSize != m_autoSizeMin || memo.maxSize != m_autoSizeMax ||
+      memo.width != r.width || memo.height != r.height) {
+    memo = {true, m_wordWrap, m_autoSizeMin, m_autoSizeMax, r.width, r.height,
+            TextLayout::AutoSize(plain, Settings(asked), m_autoSizeMin, m_autoSizeMax, r.width, r.height)};
+  }
+  return memo.size;
 }
 
 std::vector<std::u32string> TextGraphic::LinesAt(float size) const {
@@ -82,7 +90,7 @@ float TextGraphic::preferredWidth() const {
   TextLayoutSettings unwrapped = Settings(FiniteSize(requestedFontSize()));
   unwrapped.wrap = false;
   unwrapped.overflow = TextOverflow::Overflow;
-  return TextLayout::Measure(TextLayout::Lines(PlainCodePoints(), unwrapped, 0, 0), unwrapped.size).x;
+  return TextLayout::Measure(TextLayout::LineSpans(PlainCodePoints(), unwrapped, 0, 0), unwrapped.size).x;
 }
 
 float TextGraphic::preferredHeight() const {
@@ -90,7 +98,7 @@ float TextGraphic::preferredHeight() const {
   TextLayoutSettings all = Settings(size);
   all.overflow = TextOverflow::Overflow;
   const Rect r = gameObject() ? transform().rect() : Rect{};
-  return TextLayout::Measure(TextLayout::Lines(PlainCodePoints(), all, r.width, r.height), size).y;
+  return TextLayout::Measure(TextLayout::LineSpans(PlainCodePoints(), all, r.width, r.height), size).y;
 }
 
 bool TextGraphic::MeshInputsChanged() { return FiniteSize(requestedFontSize()) != m_builtSize; }
@@ -99,17 +107,17 @@ void TextGraphic::OnPopulateMesh(Mesh& mesh) {
   m_builtSize = FiniteSize(requestedFontSize());
   if (!gameObject()) return;
   const float size = renderedFontSize();
-  const std::vector<std::u32string> lines = LinesAt(size);
   const Rect r = transform().rect();
+  const std::vector<TextLayout::Span> lines = TextLayout::LineSpans(PlainCodePoints(), Settings(size), r.width, r.height);
   const int anchor = static_cast<int>(m_alignment);
   const float across = static_cast<float>(anchor % 3) * 0.5f;
   const float down = static_cast<float>(anchor / 3) * 0.5f;
   const float lineHeight = TextLayout::LineHeight(size);
   const float block = lineHeight * static_cast<float>(lines.size());
   float top = r.yMax() - (r.height - block) * down;
-  for (const std::u32string& line : lines) {
+  for (const TextLayout::Span& line : lines) {
     const float width = TextLayout::LineWidth(line, size);
-    if (!line.empty()) mesh.Add({r.x + (r.width - width) * across, top - lineHeight, width, lineHeight}, color());
+    if (line.length > 0) mesh.Add({r.x + (r.width - width) * across, top - lineHeight, width, lineHeight}, color());
     top -= lineHeight;
   }
 }

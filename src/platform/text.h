@@ -64,6 +64,15 @@ class TextGraphic : public Graphic, public ILayoutElement {
   // The plain code points of the text, kept until the text or the rich flag changes.
   mutable std::u32string m_plain;
   mutable bool m_plainValid = false;
+  // The last auto size and what it was found for: the layout and the mesh ask for it again each
+  // rebuild, mostly for the same text in the same rectangle.
+  struct AutoSizeMemo {
+    bool valid = false;
+    bool wrap = true;
+    float minSize = 0, maxSize = 0, width = 0, height = 0;
+    float size = 0;
+  };
+  mutable AutoSizeMemo m_autoSizeMemo;
   float m_builtSize = -1;
 };
 

@@ -186,6 +186,12 @@ Vector2 TextLayout::Measure(const std::vector<std::u32string>& lines, float size
   return {widest, LineHeight(size) * static_cast<float>(lines.size())};
 }
 
+Vector2 TextLayout::Measure(const std::vector<Span>& lines, float size) {
+  float widest = 0;
+  for (const Span& line : lines) widest = std::max(widest, LineWidth(line, size));
+  return {widest, LineHeight(size) * static_cast<float>(lines.size())};
+}
+
 float TextLayout::AutoSize(const std::u32string& text, const TextLayoutSettings& settings, float minSize, float maxSize,
                            float width, float height) {
   TextLayoutSettings trial = settings;

@@ -53,9 +53,11 @@ class TextLayout {
   static void LineSpans(const std::u32string& text, const TextLayoutSettings& settings, float width, float height,
                         std::vector<Span>& lines);
   static float LineWidth(const std::u32string& line, float size) { return static_cast<float>(line.size()) * kAdvance * size; }
+  static float LineWidth(const Span& line, float size) { return static_cast<float>(line.length) * kAdvance * size; }
   static float LineHeight(float size) { return kLineHeight * size; }
   // The widest line and the height of the lines.
   static Vector2 Measure(const std::vector<std::u32string>& lines, float size);
+  static Vector2 Measure(const std::vector<Span>& lines, float size);
   // The largest whole size from `maxSize` down to `minSize` whose lines fit the rectangle
   // (`minSize` when none does).
   static float AutoSize(const std::u32string& text, const TextLayoutSettings& settings, float minSize, float maxSize,

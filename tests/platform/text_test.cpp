@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -77,6 +78,40 @@ TEST_F(TextTest, AutoSizeTakesTheLargestWholeSizeThatFits) {
     SdfText* text = MakeText("the quick brown fox", {100, 50});
     text->SetAutoSize(true, c.min, c.max);
     EXPECT_FLOAT_EQ(text->renderedFontSize(), c.size);
+  }
+}
+
+TEST_F(TextTest, AutoSizeFollowsEveryChangeOfWhatItIsFoundFrom) {
+  SceneObject* parent = SceneObject::Create("parent");
+  parent->transform().SetSizeDelta({100, 50});
+  SceneObject* o = SceneObject::Create("text", parent);
+  o->transform().SetAnchors({0, 0}, {1, 1});
+  o->transform().SetSizeDelta({0, 0});
+  auto* text = o->AddComponent<SdfText>();
+  text->SetText("the quick brown fox");
+  text->SetAutoSize(true, 10, 40);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    float size;
+  };
+  const Step steps[] = {
+      {"as made", [] {}, 20},
+      {"no wrap: one line of 19", [&] { text->SetWordWrap(false); }, 10},
+      {"wrapped again", [&] { text->SetWordWrap(true); }, 20},
+      {"a lower maximum", [&] { text->SetAutoSize(true, 10, 15); }, 15},
+      {"a minimum that does not fit", [&] { text->SetAutoSize(true, 25, 40); }, 25},
+      {"the first range again", [&] { text->SetAutoSize(true, 10, 40); }, 20},
+      {"a shorter text", [&] { text->SetText("fox"); }, 40},
+      {"the parent lower", [&] { parent->transform().SetSizeDelta({100, 25}); }, 20},
+      {"the parent narrower", [&] { parent->transform().SetSizeDelta({15, 25}); }, 10},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_FLOAT_EQ(text->renderedFontSize(), step.size) << step.what;
+    Canvas::ForceUpdateCanvases();
+    ASSERT_FALSE(text->mesh().quads.empty()) << step.what;
+    EXPECT_FLOAT_EQ(text->mesh().quads[0].height, TextLayout::LineHeight(step.size)) << step.what;
   }
 }
 
