@@ -125,6 +125,12 @@ TEST_F(ShopTest, ARefusedPackOnlyEndsTheLoading) {
   EXPECT_EQ(SavedPearls(), pearls);
   EXPECT_TRUE(Purchases().empty());
   EXPECT_TRUE(sounds.empty());
+
+  // The shop goes on working: a pack of both datas is granted.
+  ASSERT_TRUE(PressFirstPack()) << UiDriver::Dump();
+  h.RunFor(1.5f);
+  EXPECT_EQ(SavedPearls(), pearls + 80);
+  EXPECT_EQ(Purchases(), (std::vector<std::string>{"pearls_pack_1 0.99 USD"}));
 }
 
 TEST_F(ShopTest, WithoutNativeAdvertsTheSlotStaysHidden) {
