@@ -20,6 +20,7 @@ class MenuTest : public FrontendTest {
   void BeforeBoot() override { Core::GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true); }
   void SetUp() override {
     FrontendTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), "frontend_scene");
     controller = FrontendController::Instance();
     ASSERT_NE(controller, nullptr);

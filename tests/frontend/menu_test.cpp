@@ -40,6 +40,7 @@ class PanelTest : public FrontendTest {
  protected:
   void SetUp() override {
     FrontendTest::SetUp();
+    if (HasFatalFailure()) return;
     engine::SceneObject* root = Content::Child("Frontend", canvas, {0, 0}, {0, 0});
     Content::Stretch(*root);
     controller = root->AddComponent<Core::MainController>();

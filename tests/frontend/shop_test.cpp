@@ -13,6 +13,7 @@ class ShopTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
+    if (HasFatalFailure()) return;
     OpenPanel(UIFrontendPrimaryPanel::SHOP_PANEL);
     ASSERT_EQ(panel->currentPanel(), shop);
     h.log().Clear();
