@@ -11,19 +11,7 @@ namespace Pelleron {
 namespace {
 
 float SqrLength(const engine::Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-// A step from current toward target of at most maxDelta, landing exactly on it when closer.
-float MoveTowards(float current, float target, float maxDelta) {
-  if (std::fabs(target - current) <= maxDelta) return target;
-  return current + (target > current ? maxDelta : -maxDelta);
-}
-
-engine::Vector3 MoveTowards(const engine::Vector3& current, const engine::Vector3& target, float maxDelta) {
-  engine::Vector3 to = target - current;
-  float sqrDistance = SqrLength(to);
-  if (sqrDistance == 0 || (maxDelta >= 0 && sqrDistance <= maxDelta * maxDelta)) return target;
-  return current + to / std::sqrt(sqrDistance) * maxDelta;
-}
+using engine::MoveTowards;
 
 }  // namespace
 

@@ -92,6 +92,17 @@ struct Bounds {
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+// A step from current toward target of at most maxDelta, landing exactly on target when closer.
+inline float MoveTowards(float current, float target, float maxDelta) {
+  if (std::abs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+inline Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
+  Vector3 toTarget = target - current;
+  float sqrDistance = toTarget.x * toTarget.x + toTarget.y * toTarget.y + toTarget.z * toTarget.z;
+  if (sqrDistance == 0 || (maxDelta >= 0 && sqrDistance <= maxDelta * maxDelta)) return target;
+  return current + toTarget / std::sqrt(sqrDistance) * maxDelta;
+}
 
 // Rotation in the plane about z, in degrees counter-clockwise.
 inline Vector3 RotateZ(const Vector3& v, float degrees) {

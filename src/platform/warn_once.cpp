@@ -7,14 +7,26 @@
 
 namespace engine {
 
-bool WarnOnce(const std::string& key, const std::string& message) {
+namespace {
+bool FirstTime(const std::string& key) {
   static auto* seen = [] {
     auto* set = new std::set<std::string>;
     Engine::AddResetHook(ResetStep::Animation, [set] { set->clear(); });
     return set;
   }();
-  if (!seen->insert(key).second) return false;
+  return seen->insert(key).second;
+}
+}  // namespace
+
+bool WarnOnce(const std::string& key, const std::string& message) {
+  if (!FirstTime(key)) return false;
   Log::Warning(message);
+  return true;
+}
+
+bool ErrorOnce(const std::string& key, const std::string& message) {
+  if (!FirstTime(key)) return false;
+  Log::Error(message);
   return true;
 }
 

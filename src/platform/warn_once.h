@@ -7,5 +7,7 @@ namespace engine {
 
 // Logs the warning the first time `key` is seen since the last engine reset; true when it did.
 bool WarnOnce(const std::string& key, const std::string& message);
+// The same as an error line, for content the game cannot do without (a missing template).
+bool ErrorOnce(const std::string& key, const std::string& message);
 
 }  // namespace engine
