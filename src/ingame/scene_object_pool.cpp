@@ -83,4 +83,12 @@ std::string SceneObjectPool::RandomString(int size) {
   return out;
 }
 
+std::string SceneObjectPool::TemplateNameOf(const std::string& instanceName) {
+  static const std::string kClone = "(Clone)";
+  std::string name = instanceName;
+  for (size_t at = name.find(kClone); at != std::string::npos; at = name.find(kClone, at)) name.erase(at, kClone.size());
+  size_t cut = name.rfind('_');
+  return cut == std::string::npos ? name : name.substr(0, cut);
+}
+
 }  // namespace Pelleron

@@ -42,6 +42,9 @@ class SceneObjectPool : public BasePool<engine::SceneObject*> {
 
   // `size` letters 'A' to 'Z', each drawn uniformly.
   static std::string RandomString(int size);
+  // The template name an instance of a pool was made from: every "(Clone)" removed, then cut at
+  // the last "_" (the pool appends "_" and its CRC-32), so a name holding "_" maps back whole.
+  static std::string TemplateNameOf(const std::string& instanceName);
 
  private:
   engine::SceneObject* InstantiateOne();

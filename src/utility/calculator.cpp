@@ -1,5 +1,6 @@
 #include "utility/calculator.h"
 
+#include <climits>
 #include <cmath>
 
 #include "utility/rng.h"
@@ -10,7 +11,10 @@ int Calculator::BasicScaler(float baseValue, float fixedValue, float level, floa
   double x = (static_cast<double>(fixedValue) +
               std::exp((static_cast<double>(level) + 1) / static_cast<double>(factor)) * static_cast<double>(baseValue)) /
              10;
-  return 10 * static_cast<int>(std::round(x));
+  double tens = std::round(x);
+  // A factor of 0 (or a huge level) gives no number a score can hold: no score.
+  if (!std::isfinite(tens) || std::fabs(tens) > INT_MAX / 10) return 0;
+  return 10 * static_cast<int>(tens);
 }
 
 int Calculator::LogLevelUp(int base, int level, float baseMultiplier, float resultMultiplier) {

@@ -5,7 +5,7 @@ namespace Pelleron {
 class Calculator {
  public:
   // 10 * round((fixedValue + e^((level + 1) / factor) * baseValue) / 10), halves away from zero:
-  // always ends in 0.
+  // always ends in 0. A result beyond a 32-bit score (a factor of 0) is 0.
   static int BasicScaler(float baseValue, float fixedValue, float level, float factor);
   // (base + log10(level) * level * baseMultiplier) * resultMultiplier, truncated.
   static int LogLevelUp(int base, int level, float baseMultiplier, float resultMultiplier);

@@ -104,6 +104,10 @@ TEST(Calculator, BasicScaler) {
   EXPECT_EQ(Calculator::BasicScaler(0, 5, 0, 1), 10);
   EXPECT_EQ(Calculator::BasicScaler(0, -5, 0, 1), -10);
   EXPECT_EQ(Calculator::BasicScaler(0, 15, 0, 1), 20);
+  // No score a whole number can hold: a factor of 0, or a curve past 32 bits.
+  EXPECT_EQ(Calculator::BasicScaler(10, 40, 3, 0), 0);
+  EXPECT_EQ(Calculator::BasicScaler(10, 40, -1, 0), 0);
+  EXPECT_EQ(Calculator::BasicScaler(10, 40, 99, 1), 0);
   EXPECT_EQ(Calculator::LevelUpA(3, 4), 12);
   EXPECT_EQ(Calculator::LevelUpB(3, 4), 12 + 3 * 3 / 2);
   EXPECT_EQ(Calculator::LevelUpB(3, 0), 0);

@@ -1,6 +1,7 @@
 #pragma once
 // A random source that answers from scripts: whole numbers and floats each from their own list,
-// clamped into the range asked for; once a list is spent, the bottom of the range. Every request
+// clamped into the range asked for; once a list is spent, the bottom of the range (so every
+// Rng.Chance passes). A whole-number range of one value takes nothing from its list. Every request
 // is recorded, so a test can tell which draws were made.
 #include <algorithm>
 #include <deque>
@@ -16,7 +17,8 @@ class ScriptedRandom : public RandomSource {
  public:
   int Range(int min, int maxExclusive) override {
     intRequests.emplace_back(min, maxExclusive);
-    if (maxExclusive <= min) return min;
+    // A range of one value draws nothing from the script.
+    if (maxExclusive - min <= 1) return min;
     if (ints.empty()) return min;
     int v = ints.front();
     ints.pop_front();

@@ -40,7 +40,13 @@ TEST_F(AssetBundleTest, ListsEveryAssetByLowerCasePathAndLeavesScenesOut) {
                                       "assets/bundles/shared/pf_testcharacter.template",
                                       "assets/bundles/shared/cartoonfiretorchintenseblue.template",
                                       "assets/bundles/shared/magicmissileblue.template",
-                                      "assets/bundles/shared/magicmissilesoftblue.template"}));
+                                      "assets/bundles/shared/magicmissilesoftblue.template",
+                                      "assets/bundles/shared/pf_uioverlay_enemy.template",
+                                      "assets/bundles/shared/pf_uioverlay_boss.template",
+                                      "assets/bundles/shared/pf_uioverlay_nested.template",
+                                      "assets/bundles/shared/pf_uioverlay_plain.template",
+                                      "assets/bundles/shared/pf_enemy_bullet_1.template",
+                                      "assets/bundles/shared/pf_enemy_bullet_4.template"}));
   auto levels = Load("levels");
   ASSERT_TRUE(levels);
   EXPECT_TRUE(levels->GetAllAssetNames().empty());
