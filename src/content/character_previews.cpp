@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "frontend/fe_widgets.h"
 #include "frontend/frontend_character.h"
 #include "platform/renderer.h"
 #include "platform/skeleton.h"
@@ -62,6 +63,7 @@ void BuildRevealEffect(engine::SceneObject& root) {
   particles->main.startLifetime = kRevealSeconds;
   particles->main.startColor = {1, 0.84f, 0.2f, 1};
   particles->main.playOnAwake = false;
+  root.AddComponent<FE_VFX_Particle>()->m_Particles = particles;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "framework/bundle_manager.h"
+#include "frontend/fe_widgets.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
@@ -62,7 +63,8 @@ void FrontendCharacter::PlayRevealEffect() {
   engine::SceneObject* effect = m_skinRevealFx.get();
   if (!effect) return;
   effect->SetActive(true);
-  if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Play(true);
+  // The effect switches itself off once its particles are done.
+  if (auto* reveal = effect->GetComponent<FE_VFX_Particle>()) reveal->Play(true);
 }
 
 void FrontendCharacter::SetUnlocked(bool unlocked, bool playFX) {

@@ -439,6 +439,9 @@ TEST_F(FrontEnd, PreviewsAreTintedByTheCharacterAndSkinTheRecordOwns) {
   EXPECT_EQ(ninja->skeletons()[1]->color(), engine::Color::white());
   ASSERT_NE(ninja->revealEffect(), nullptr);
   EXPECT_TRUE(ninja->revealEffect()->activeSelf());
+  // Played out, the effect switches itself off.
+  h.RunFor(2.0f);
+  EXPECT_FALSE(ninja->revealEffect()->activeSelf());
   Frontend().UnlockCharacter(1);
   EXPECT_EQ(ninja->skeletons()[0]->color(), engine::Color::white());
 
