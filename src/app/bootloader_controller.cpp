@@ -24,7 +24,6 @@
 namespace Pelleron {
 namespace {
 
-const engine::EndOfFrame kEndOfFrame{};
 using Core::GameStorage;
 
 // The character whose track plays when none is stored: the one "character.first" names, or the
@@ -70,7 +69,7 @@ engine::Routine BootloaderController::InitializeSDK() {
   engine::Tweens::SetCapacity(2500, 40);
   VendorServicesWrapper::Instance()->Init();
   Analytics::Instance()->Init();
-  while (!Analytics::IsInitialised() && !Analytics::InitialisedFailed()) co_await kEndOfFrame;
+  while (!Analytics::IsInitialised() && !Analytics::InitialisedFailed()) co_await engine::EndOfFrame{};
   Core::DeviceMonitor::Instance()->Init();
   InitialiseMusic();
   m_finishedSDK = true;
@@ -110,7 +109,7 @@ engine::Routine BootloaderController::LoadTransition() {
     loader.SwitchScene({LoadInfo("", "ingame_hud"), run}, {UnloadInfo("bootloader", "bootloader")},
                        {std::string(GameplayDataModel::StarterLevel), engine::Vector3(), true});
   }
-  co_await kEndOfFrame;
+  co_await engine::EndOfFrame{};
 }
 
 }  // namespace Pelleron

@@ -16,9 +16,6 @@
 #include "utility/project_utility.h"
 
 namespace Pelleron {
-namespace {
-const engine::EndOfFrame kEndOfFrame{};
-}
 
 void LoadingController::Awake() {
   SetAll(m_EmptyColor);
@@ -53,7 +50,7 @@ void LoadingController::Update() {
   }
 }
 
-engine::Routine LoadingController::Refresh() { co_await kEndOfFrame; }
+engine::Routine LoadingController::Refresh() { co_await engine::EndOfFrame{}; }
 
 engine::Routine LoadingController::AnimateIn() {
   RefreshLogo();
@@ -66,7 +63,7 @@ engine::Routine LoadingController::AnimateIn() {
   const double start = engine::Time::unscaledTime();
   float alpha = 0;
   while (alpha < 1) {
-    co_await kEndOfFrame;
+    co_await engine::EndOfFrame{};
     const double elapsed = engine::Time::unscaledTime() - start;
     alpha = elapsed > 0 ? static_cast<float>(elapsed / m_duration) : 0.0f;
     if (m_CanvasGroup) m_CanvasGroup->SetAlpha(alpha);
@@ -83,7 +80,7 @@ engine::Routine LoadingController::AnimateOut() {
   const double start = engine::Time::unscaledTime();
   float alpha = 1;
   while (alpha > 0) {
-    co_await kEndOfFrame;
+    co_await engine::EndOfFrame{};
     const double elapsed = engine::Time::unscaledTime() - start;
     alpha = elapsed > 0 ? 1.0f - static_cast<float>(elapsed / m_duration) : 1.0f;
     if (m_CanvasGroup) m_CanvasGroup->SetAlpha(alpha);
@@ -91,11 +88,11 @@ engine::Routine LoadingController::AnimateOut() {
   if (m_Camera) m_Camera->SetActive(false);
   if (m_CanvasGroup) m_CanvasGroup->blocksRaycasts = false;
   m_UpdateProgress = false;
-  co_await kEndOfFrame;
+  co_await engine::EndOfFrame{};
 }
 
 engine::Routine LoadingController::Load() {
-  co_await kEndOfFrame;
+  co_await engine::EndOfFrame{};
   if (m_loaded) co_return;
   Core::DeviceMonitor::Instance()->StartRecord("LOADING_CONTROLLER");
   co_await Core::BundleManager::LoadBundleAsync("shared");
@@ -118,7 +115,7 @@ engine::Routine LoadingController::LoadUser() {
     engine::Log::Info("Request UserServer.GetUser sent");
     UserServer::GetUser(app->UserID, answered);
   }
-  while (!answer->has_value()) co_await kEndOfFrame;
+  while (!answer->has_value()) co_await engine::EndOfFrame{};
   const bool success = **answer;
   engine::Log::Info(std::string("Request UserServer.") + (newPlayer ? "CreateUser" : "GetUser") + " answered: " +
                     (success ? "success" : "failure"));
@@ -157,7 +154,7 @@ void LoadingController::KeepSaveUntouched(App& app, bool newPlayer) {
 }
 
 engine::Routine LoadingController::SDKs() {
-  co_await kEndOfFrame;
+  co_await engine::EndOfFrame{};
   // Nothing in the game writes "game.consent": consent stands unless a stored value says otherwise.
   const bool consent = Core::GameStorage::GetInt("game.consent", 1) == 1;
   App* app = App::Instance();

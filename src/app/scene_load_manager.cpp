@@ -13,15 +13,13 @@
 namespace Pelleron {
 namespace {
 
-const engine::EndOfFrame kEndOfFrame{};
-
 // Activation is held back until the load reports 0.9, checked at the end of each frame.
 engine::Routine ActivateWhenReady(std::shared_ptr<engine::AsyncOperation> op) {
   do {
-    co_await kEndOfFrame;
+    co_await engine::EndOfFrame{};
   } while (op->progress() < 0.9f);
   op->allowSceneActivation = true;
-  while (!op->isDone()) co_await kEndOfFrame;
+  while (!op->isDone()) co_await engine::EndOfFrame{};
 }
 
 }  // namespace
@@ -52,7 +50,7 @@ engine::Routine SceneLoadManager::PrepareLoadingScene() {
   auto op = Core::BundleManager::LoadSceneAsync(LoadingScene, true);
   op->allowSceneActivation = false;
   co_await ActivateWhenReady(op);
-  for (int i = 0; i < 3; ++i) co_await kEndOfFrame;
+  for (int i = 0; i < 3; ++i) co_await engine::EndOfFrame{};
   m_LoadingScene = FindComponentInRoot<LoadingController>(engine::SceneManager::GetSceneByName(LoadingScene));
   if (!m_LoadingScene)
     engine::Log::Error(std::string("Scene \"") + LoadingScene + "\" has no LoadingController: switching without a loading screen");
@@ -64,7 +62,7 @@ engine::Routine SceneLoadManager::PrepareLoadingScene() {
 engine::Routine SceneLoadManager::Switch() {
   Core::DeviceMonitor::Instance()->StartRecord("UpdateTasks");
   engine::Application::SetBackgroundLoadingPriority(engine::ThreadPriority::High);
-  co_await kEndOfFrame;
+  co_await engine::EndOfFrame{};
 
   if (m_LoadingScene) co_await m_LoadingScene->Refresh();
   if (m_LoadingScene) co_await m_LoadingScene->AnimateIn();
@@ -74,14 +72,14 @@ engine::Routine SceneLoadManager::Switch() {
     if (entry.SceneName.empty()) continue;
     auto op = engine::SceneManager::UnloadSceneAsync(entry.SceneName);
     do {
-      co_await kEndOfFrame;
+      co_await engine::EndOfFrame{};
     } while (op->progress() < 1.0f);
     // Takes one more reference on the scene's bundle rather than giving one back: the bundle
     // stays loaded for whatever the scene left behind.
     if (!entry.Bundle.empty() && Core::BundleManager::IsBundleLoaded(entry.Bundle))
       co_await Core::BundleManager::LoadBundleAsync(entry.Bundle);
   }
-  co_await kEndOfFrame;
+  co_await engine::EndOfFrame{};
 
   std::vector<engine::Ref<Core::Controller>> additive;
   engine::Ref<Core::Controller> next;
@@ -90,26 +88,26 @@ engine::Routine SceneLoadManager::Switch() {
     co_await LoadScene(entry, &additive, &next);
   }
 
-  co_await kEndOfFrame;
-  for (size_t i = 0; i < additive.size(); ++i) co_await kEndOfFrame;
+  co_await engine::EndOfFrame{};
+  for (size_t i = 0; i < additive.size(); ++i) co_await engine::EndOfFrame{};
 
   if (m_PendingTasks.valid()) co_await std::move(m_PendingTasks);
-  co_await kEndOfFrame;
+  co_await engine::EndOfFrame{};
 
-  while (next && !next->HasStartFinished()) co_await kEndOfFrame;
+  while (next && !next->HasStartFinished()) co_await engine::EndOfFrame{};
   if (!next) {
     // Without a controller to hand the values to the switch cannot finish; ending it keeps the
     // game able to switch again.
     engine::Log::Error("Scene switch: no loaded scene marked active has a controller; the switch ends without one");
     if (m_LoadingScene) co_await m_LoadingScene->AnimateOut();
-    co_await kEndOfFrame;
+    co_await engine::EndOfFrame{};
     EndSwitch(false);
     co_return;
   }
   co_await next->OnSceneLoad(m_data);
 
   if (m_LoadingScene) co_await m_LoadingScene->AnimateOut();
-  co_await kEndOfFrame;
+  co_await engine::EndOfFrame{};
   EndSwitch(true);
 }
 
@@ -118,12 +116,12 @@ engine::Routine SceneLoadManager::LoadScene(SceneInfo entry, std::vector<engine:
   if (!isScene_CurrentlyLoaded(entry.SceneName)) {
     if (!entry.Bundle.empty() && !Core::BundleManager::IsBundleLoaded(entry.Bundle))
       co_await Core::BundleManager::LoadBundleAsync(entry.Bundle);
-    co_await kEndOfFrame;
+    co_await engine::EndOfFrame{};
     auto op = Core::BundleManager::LoadSceneAsync(entry.Bundle, entry.SceneName, entry.Additive);
     if (!op) op = Core::BundleManager::LoadSceneAsync(entry.SceneName, entry.Additive);
     op->allowSceneActivation = false;
     co_await ActivateWhenReady(op);
-    co_await kEndOfFrame;
+    co_await engine::EndOfFrame{};
   }
 
   engine::Scene* scene = engine::SceneManager::GetSceneByName(entry.SceneName);

@@ -1,3 +1,7 @@
+// The data validator: one checker over the whole data set. Its checks share the two loaded
+// databases, the language keys collected and one list of failures, and they run in the order
+// written here, so they stay together in one file (longer than our usual size) rather than
+// passing that state between files.
 #include "data/data_validator.h"
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include "framework/crc32.h"
 #include "framework/enum_name.h"
 #include "platform/application.h"
+#include "platform/ascii.h"
 #include "platform/bundle_file.h"
 #include "platform/log.h"
 #include "platform/read_file.h"
@@ -100,12 +105,6 @@ template <size_t N>
 std::string List(const std::string_view (&set)[N]) {
   std::string out;
   for (auto s : set) out += (out.empty() ? "" : ", ") + std::string(s);
-  return out;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
   return out;
 }
 
@@ -195,7 +194,7 @@ class Checker {
     for (const auto& [name, text] : m_data.settings) {
       std::string cut = GameDatabase::CutAssetName(name);
       for (auto file : kSettingsFiles) {
-        if (Lower(file) == Lower(cut)) present.insert(std::string(file));
+        if (engine::AsciiLower(file) == engine::AsciiLower(cut)) present.insert(std::string(file));
       }
       size_t before = m_db.errors().size();
       if (!m_db.Load(cut, text)) {

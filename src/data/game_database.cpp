@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ascii.h"
 #include "platform/log.h"
 
 namespace Pelleron {
 
-namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-}  // namespace
-
 template <class M>
 void GameDatabase::RegisterParser(const char* fileName, std::shared_ptr<M> GameDatabase::*field) {
-  m_RuntimeParsers.Set(Lower(fileName), [field](GameDatabase& db, std::string_view json) {
+  m_RuntimeParsers.Set(engine::AsciiLower(fileName), [field](GameDatabase& db, std::string_view json) {
     db.*field = std::make_shared<M>(ParseJson<M>(json));
   });
 }
@@ -50,7 +41,7 @@ void GameDatabase::Error(const std::string& line) {
 }
 
 bool GameDatabase::Load(std::string_view property, std::string_view json) {
-  auto* parser = m_RuntimeParsers.Find(Lower(property));
+  auto* parser = m_RuntimeParsers.Find(engine::AsciiLower(property));
   if (!parser) return true;
   try {
     (*parser)(*this, json);

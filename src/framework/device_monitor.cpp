@@ -5,6 +5,7 @@
 
 #include "framework/enum_name.h"
 #include "platform/analytics_sdk.h"
+#include "platform/ascii.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/time.h"
@@ -19,15 +20,6 @@ constexpr auto EnumEntries(DeviceMonitor::SceneNameHelper) {
                                       {S::Frontend, "Frontend"},
                                       {S::Onboardingingame, "Onboardingingame"}});
 }
-
-namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
 
 void DeviceMonitor::Init() {
   if (Running || m_startPending) return;
@@ -104,9 +96,9 @@ void DeviceMonitor::Key(const std::string& key, const std::string& value) {
 }
 
 void DeviceMonitor::SetActiveScene(const std::string& scene) {
-  std::string wanted = Lower(scene);
+  std::string wanted = engine::AsciiLower(scene);
   for (const auto& entry : EnumEntries(SceneNameHelper{})) {
-    if (Lower(std::string(entry.name)) == wanted) {
+    if (engine::AsciiLower(std::string(entry.name)) == wanted) {
       Log("ACTVE_SCENE", "{0}", {std::string(entry.name)});
       return;
     }

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Pelleron::Core {
 
@@ -59,15 +59,16 @@ struct Pair {
 // The reward list that requests return: (reward id, amount) in the order applied.
 using PairIntList = std::vector<Pair<std::string, int>>;
 
-// JSON form: {"first": ..., "second": ...}.
-template <class A, class B>
-void to_json(nlohmann::ordered_json& j, const Pair<A, B>& p) {
-  j = nlohmann::ordered_json::object();
+// JSON form: {"first": ..., "second": ...}. Generic in the JSON type, so that this header needs
+// only the JSON declarations; the files that convert a pair include the whole JSON header.
+template <class Json, class A, class B>
+void to_json(Json& j, const Pair<A, B>& p) {
+  j = Json::object();
   j["first"] = p.first;
   j["second"] = p.second;
 }
-template <class A, class B>
-void from_json(const nlohmann::ordered_json& j, Pair<A, B>& p) {
+template <class Json, class A, class B>
+void from_json(const Json& j, Pair<A, B>& p) {
   if (j.contains("first") && !j.at("first").is_null()) j.at("first").get_to(p.first);
   if (j.contains("second") && !j.at("second").is_null()) j.at("second").get_to(p.second);
 }

@@ -138,12 +138,12 @@ Sdk& Get() {
   static Sdk sdk;
   return sdk;
 }
-Settings& S() { return Get().settings; }
+Settings& AdsConfig() { return Get().settings; }
 Scheduler& Sched() { return Get().scheduler; }
 
 // A chance in [0, 1) from the seeded source, the same on every standard library.
 double Draw() {
-  return static_cast<double>(S().random() >> 11) * 0x1.0p-53;
+  return static_cast<double>(AdsConfig().random() >> 11) * 0x1.0p-53;
 }
 
 Clock::time_point After(double seconds) {
@@ -200,9 +200,9 @@ void AdCore::Load(std::function<void()> onFilled, std::function<void(const AdErr
   double delay;
   bool filled;
   {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    delay = S().behaviour.loadDelay;
-    filled = Draw() < S().behaviour.fillRate;
+    std::lock_guard<std::mutex> lock(AdsConfig().mutex);
+    delay = AdsConfig().behaviour.loadDelay;
+    filled = Draw() < AdsConfig().behaviour.fillRate;
   }
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -236,8 +236,8 @@ void AdCore::Show(std::function<void(const AdReward&)> showReward) {
   AdsSdk::Behaviour b;
   bool fails = false;
   {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    b = S().behaviour;
+    std::lock_guard<std::mutex> lock(AdsConfig().mutex);
+    b = AdsConfig().behaviour;
     if (wasLoaded) fails = Draw() < b.showFailureRate;
   }
   const Clock::time_point opened = After(b.showDelay);
@@ -276,14 +276,14 @@ using ads_detail::Handlers;
 // ---- AdsSdk ----
 
 void AdsSdk::SetBehaviour(const Behaviour& behaviour) {
-  std::lock_guard<std::mutex> lock(ads_detail::S().mutex);
-  ads_detail::S().behaviour = behaviour;
-  ads_detail::S().random.seed(behaviour.seed);
+  std::lock_guard<std::mutex> lock(ads_detail::AdsConfig().mutex);
+  ads_detail::AdsConfig().behaviour = behaviour;
+  ads_detail::AdsConfig().random.seed(behaviour.seed);
 }
 
 AdsSdk::Behaviour AdsSdk::behaviour() {
-  std::lock_guard<std::mutex> lock(ads_detail::S().mutex);
-  return ads_detail::S().behaviour;
+  std::lock_guard<std::mutex> lock(ads_detail::AdsConfig().mutex);
+  return ads_detail::AdsConfig().behaviour;
 }
 
 bool AdsSdk::LoadBehaviourFile(const std::string& path) {
@@ -349,28 +349,28 @@ bool AdsSdk::LoadBehaviourFile(const std::string& path) {
 }
 
 void AdsSdk::SetRequestConfiguration(const AdRequestConfiguration& configuration) {
-  std::lock_guard<std::mutex> lock(ads_detail::S().mutex);
-  ads_detail::S().configuration = configuration;
+  std::lock_guard<std::mutex> lock(ads_detail::AdsConfig().mutex);
+  ads_detail::AdsConfig().configuration = configuration;
 }
 
 AdRequestConfiguration AdsSdk::requestConfiguration() {
-  std::lock_guard<std::mutex> lock(ads_detail::S().mutex);
-  return ads_detail::S().configuration;
+  std::lock_guard<std::mutex> lock(ads_detail::AdsConfig().mutex);
+  return ads_detail::AdsConfig().configuration;
 }
 
 void AdsSdk::Initialize(std::function<void(const AdInitializationStatus&)> completion) {
   LoadBehaviourFile(Application::persistentDataPath() + "/" + kSettingsFileName);
   ads_detail::Sched().At(ads_detail::After(behaviour().initDelay), [completion = std::move(completion)] {
-    ads_detail::S().initialized = true;
+    ads_detail::AdsConfig().initialized = true;
     if (completion) completion(AdInitializationStatus{true});
   });
 }
 
-bool AdsSdk::isInitialized() { return ads_detail::S().initialized; }
-void AdsSdk::SetApplicationMuted(bool muted) { ads_detail::S().muted = muted; }
-bool AdsSdk::applicationMuted() { return ads_detail::S().muted; }
-void AdsSdk::SetiOSAppPauseOnBackground(bool pause) { ads_detail::S().pauseOnBackground = pause; }
-bool AdsSdk::iOSAppPauseOnBackground() { return ads_detail::S().pauseOnBackground; }
+bool AdsSdk::isInitialized() { return ads_detail::AdsConfig().initialized; }
+void AdsSdk::SetApplicationMuted(bool muted) { ads_detail::AdsConfig().muted = muted; }
+bool AdsSdk::applicationMuted() { return ads_detail::AdsConfig().muted; }
+void AdsSdk::SetiOSAppPauseOnBackground(bool pause) { ads_detail::AdsConfig().pauseOnBackground = pause; }
+bool AdsSdk::iOSAppPauseOnBackground() { return ads_detail::AdsConfig().pauseOnBackground; }
 
 bool AdsSdk::WaitUntilIdle(std::chrono::milliseconds limit) { return ads_detail::Sched().WaitUntilIdle(limit); }
 size_t AdsSdk::pendingReports() { return ads_detail::Sched().Pending(); }
@@ -379,9 +379,9 @@ void AdsSdk::Reset() {
   ads_detail::Sched().Stop();
   SetBehaviour(Behaviour{});
   SetRequestConfiguration(AdRequestConfiguration{});
-  ads_detail::S().initialized = false;
-  ads_detail::S().muted = false;
-  ads_detail::S().pauseOnBackground = false;
+  ads_detail::AdsConfig().initialized = false;
+  ads_detail::AdsConfig().muted = false;
+  ads_detail::AdsConfig().pauseOnBackground = false;
 }
 
 // ---- InterstitialAd ----

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine.h"
 #include "platform/time.h"
 
@@ -25,12 +27,12 @@ struct SdkState {
   }
 };
 
-VendorService<SdkState>& Service() {
+VendorService<SdkState>& AnalyticsService() {
   static auto* service = new VendorService<SdkState>(ResetStep::AnalyticsSdk, "analytics_sdk.jsonl");
   return *service;
 }
-SdkState& S() { return Service().state(); }
-VendorReport& Report() { return Service().report(); }
+SdkState& AnalyticsSim() { return AnalyticsService().state(); }
+VendorReport& AnalyticsReport() { return AnalyticsService().report(); }
 
 ordered_json ParameterValue(const AnalyticsParameter& p) {
   return std::visit([](const auto& v) { return ordered_json(v); }, p.value);
@@ -47,49 +49,49 @@ const char* ToString(DependencyStatus status) {
   return "?";
 }
 
-void AnalyticsSdk::SetDependencyOutcome(DependencyStatus status) { S().outcome = status; }
-void AnalyticsSdk::SetDependencyDelay(float realSeconds) { S().delay = realSeconds; }
+void AnalyticsSdk::SetDependencyOutcome(DependencyStatus status) { AnalyticsSim().outcome = status; }
+void AnalyticsSdk::SetDependencyDelay(float realSeconds) { AnalyticsSim().delay = realSeconds; }
 
 void AnalyticsSdk::CheckDependencies(std::function<void(DependencyStatus)> continuation) {
-  DependencyStatus outcome = S().outcome;
-  Report().Add("dependencies.check");
-  VendorCallbacks::Post(S().delay, [outcome, continuation = std::move(continuation)] {
-    if (outcome == DependencyStatus::Available) S().appCreated = true;
-    Report().Add("dependencies.answer", {{"status", ToString(outcome)}});
+  DependencyStatus outcome = AnalyticsSim().outcome;
+  AnalyticsReport().Add("dependencies.check");
+  VendorCallbacks::Post(AnalyticsSim().delay, [outcome, continuation = std::move(continuation)] {
+    if (outcome == DependencyStatus::Available) AnalyticsSim().appCreated = true;
+    AnalyticsReport().Add("dependencies.answer", {{"status", ToString(outcome)}});
     if (continuation) continuation(outcome);
   });
 }
 
 AnalyticsApp* AnalyticsSdk::DefaultApp() {
-  if (!S().appCreated) return nullptr;
-  if (!S().app) S().app = new AnalyticsApp;
-  return S().app;
+  if (!AnalyticsSim().appCreated) return nullptr;
+  if (!AnalyticsSim().app) AnalyticsSim().app = new AnalyticsApp;
+  return AnalyticsSim().app;
 }
 
-void AnalyticsSdk::SetUserId(const std::string& id) { Report().Add("analytics.user_id", {{"id", id}}); }
+void AnalyticsSdk::SetUserId(const std::string& id) { AnalyticsReport().Add("analytics.user_id", {{"id", id}}); }
 
-void AnalyticsSdk::LogEvent(const std::string& name) { Report().Add("analytics.event", {{"name", name}}); }
+void AnalyticsSdk::LogEvent(const std::string& name) { AnalyticsReport().Add("analytics.event", {{"name", name}}); }
 
 void AnalyticsSdk::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
   ordered_json params = ordered_json::object();
   for (const auto& p : parameters) params[p.name] = ParameterValue(p);
-  Report().Add("analytics.event", {{"name", name}, {"parameters", params}});
+  AnalyticsReport().Add("analytics.event", {{"name", name}, {"parameters", params}});
 }
 
-VendorReport& AnalyticsSdk::report() { return Report(); }
+VendorReport& AnalyticsSdk::report() { return AnalyticsReport(); }
 
 void CrashReporter::Log(const std::string& line) {
-  Report().Add("crash.log", {{"line", line}});
+  AnalyticsReport().Add("crash.log", {{"line", line}});
 }
 
 void CrashReporter::SetCustomKey(const std::string& key, const std::string& value) {
-  Report().Add("crash.custom_key", {{"key", key}, {"value", value}});
+  AnalyticsReport().Add("crash.custom_key", {{"key", key}, {"value", value}});
 }
 
 void PerformanceTrace::Start() {
   m_started = true;
   m_startTime = Time::realtimeSinceStartup();
-  Report().Add("trace.start", {{"trace", m_name}, {"id", m_id}});
+  AnalyticsReport().Add("trace.start", {{"trace", m_name}, {"id", m_id}});
 }
 
 void PerformanceTrace::Stop() {
@@ -98,7 +100,7 @@ void PerformanceTrace::Stop() {
   m_stopTime = Time::realtimeSinceStartup();
   ordered_json metrics(m_metrics);
   ordered_json attributes(m_attributes);
-  Report().Add("trace.stop", {{"trace", m_name},
+  AnalyticsReport().Add("trace.stop", {{"trace", m_name},
                               {"id", m_id},
                               {"duration", duration()},
                               {"metrics", metrics},
@@ -107,12 +109,12 @@ void PerformanceTrace::Stop() {
 
 void PerformanceTrace::PutMetric(const std::string& metric, int64_t value) {
   m_metrics[metric] = value;
-  Report().Add("trace.metric", {{"trace", m_name}, {"id", m_id}, {"metric", metric}, {"value", value}});
+  AnalyticsReport().Add("trace.metric", {{"trace", m_name}, {"id", m_id}, {"metric", metric}, {"value", value}});
 }
 
 void PerformanceTrace::PutAttribute(const std::string& attribute, const std::string& value) {
   m_attributes[attribute] = value;
-  Report().Add("trace.attribute", {{"trace", m_name}, {"id", m_id}, {"attribute", attribute}, {"value", value}});
+  AnalyticsReport().Add("trace.attribute", {{"trace", m_name}, {"id", m_id}, {"attribute", attribute}, {"value", value}});
 }
 
 int64_t PerformanceTrace::GetMetric(const std::string& metric) const {
@@ -126,8 +128,8 @@ std::string PerformanceTrace::GetAttribute(const std::string& attribute) const {
 }
 
 PerformanceService* PerformanceService::Instance() {
-  if (!S().performance) S().performance = new PerformanceService;
-  return S().performance;
+  if (!AnalyticsSim().performance) AnalyticsSim().performance = new PerformanceService;
+  return AnalyticsSim().performance;
 }
 
 std::shared_ptr<PerformanceTrace> PerformanceService::NewTrace(const std::string& name) {

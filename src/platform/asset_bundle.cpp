@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
 namespace engine {
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 std::string Stem(const std::string& fileName) {
   size_t dot = fileName.rfind('.');
@@ -58,10 +54,10 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) 
 std::shared_ptr<AssetBundle> AssetBundle::FromContents(BundleContents contents) {
   std::shared_ptr<AssetBundle> bundle(new AssetBundle());
   bundle->m_name = contents.name;
-  const std::string prefix = "assets/bundles/" + Lower(contents.name) + "/";
+  const std::string prefix = "assets/bundles/" + AsciiLower(contents.name) + "/";
   auto add = [&](std::unique_ptr<Asset> asset, const std::string& name, const std::string& file) -> Asset* {
     asset->SetName(name);
-    asset->m_assetPath = prefix + Lower(file);
+    asset->m_assetPath = prefix + AsciiLower(file);
     bundle->m_assets.push_back(std::move(asset));
     return bundle->m_assets.back().get();
   };
@@ -131,7 +127,7 @@ bool AssetBundle::HasScene(const std::string& scene) const {
 
 Asset* AssetBundle::Find(const std::string& name, const Filter& filter) const {
   if (m_unloaded || name.empty()) return nullptr;
-  const std::string wanted = Lower(name);
+  const std::string wanted = AsciiLower(name);
   for (const auto& a : m_assets) {
     if (!filter(a.get())) continue;
     const std::string& path = a->assetPath();

@@ -21,7 +21,7 @@ std::mutex& WriteMutex() {
 
 std::atomic<int> g_folderFlushFailure{0};
 
-bool Fail(std::string* error, const std::string& what) {
+bool FailWithErrno(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + std::strerror(errno);
   return false;
 }
@@ -47,13 +47,13 @@ bool SyncFolder(const std::string& path, std::string* error) {
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = std::filesystem::path(".");
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Fail(error, "cannot open the folder of " + path);
+  if (fd < 0) return FailWithErrno(error, "cannot open the folder of " + path);
   bool flushed = ::fsync(fd) == 0;
   if (const int injected = g_folderFlushFailure.load()) {
     errno = injected;
     flushed = false;
   }
-  if (!flushed) Fail(error, "cannot flush the folder of " + path);
+  if (!flushed) FailWithErrno(error, "cannot flush the folder of " + path);
   ::close(fd);
   return flushed;
 }
@@ -67,26 +67,26 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   std::lock_guard<std::mutex> lock(WriteMutex());
   const std::string temp = AtomicTempPath(path);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(error, "cannot create " + temp);
+  if (fd < 0) return FailWithErrno(error, "cannot create " + temp);
   if (!WriteAll(fd, bytes)) {
-    Fail(error, "cannot write " + temp);
+    FailWithErrno(error, "cannot write " + temp);
     ::close(fd);
     ::unlink(temp.c_str());
     return false;
   }
   if (::fsync(fd) != 0) {
-    Fail(error, "cannot flush " + temp);
+    FailWithErrno(error, "cannot flush " + temp);
     ::close(fd);
     ::unlink(temp.c_str());
     return false;
   }
   if (::close(fd) != 0) {
-    Fail(error, "cannot close " + temp);
+    FailWithErrno(error, "cannot close " + temp);
     ::unlink(temp.c_str());
     return false;
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
-    Fail(error, "cannot replace " + path);
+    FailWithErrno(error, "cannot replace " + path);
     ::unlink(temp.c_str());
     return false;
   }
@@ -105,7 +105,7 @@ std::string SetAsideFile(const std::string& path, std::string* error) {
     // A hard link refuses a name that exists, so no earlier copy can be replaced.
     if (::link(path.c_str(), aside.c_str()) == 0) {
       if (::unlink(path.c_str()) != 0) {
-        Fail(error, "cannot move " + path);
+        FailWithErrno(error, "cannot move " + path);
         ::unlink(aside.c_str());
         return "";
       }
@@ -122,7 +122,7 @@ std::string SetAsideFile(const std::string& path, std::string* error) {
       }
     }
     if (errno != EEXIST) {
-      Fail(error, "cannot keep " + path + " as " + aside);
+      FailWithErrno(error, "cannot keep " + path + " as " + aside);
       return "";
     }
   }

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ascii.h"
 #include "platform/read_file.h"
 #include "platform/json_read.h"
 
@@ -158,11 +159,6 @@ json ColorJson(const std::array<float, 4>& c) { return json::array({c[0], c[1], 
 bool ReadFileBytes(const fs::path& path, std::string* out, std::string* error) {
   if (ReadWholeFile(path.string(), *out) == FileRead::Done) return true;
   return Fail(error, "cannot read " + path.string());
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
 }
 
 bool HiddenName(const fs::path& p) {
@@ -327,7 +323,7 @@ bool BundleFile::Pack(const std::string& folder, const std::string& bundleName, 
     if (!it->is_regular_file()) continue;
     std::string rel = fs::relative(it->path(), root).generic_string();
     if (rel == kIndexName) continue;
-    auto [existing, fresh] = byLowerName.emplace(Lower(rel), rel);
+    auto [existing, fresh] = byLowerName.emplace(AsciiLower(rel), rel);
     if (!fresh) return Fail(error, folder + ": \"" + existing->second + "\" and \"" + rel + "\" differ only in case");
     BundleFileEntry& entry = files.emplace_back();
     entry.path = rel;

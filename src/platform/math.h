@@ -20,6 +20,8 @@ struct Vector2 {
   static float Distance(const Vector2& a, const Vector2& b) { return (a - b).magnitude(); }
 };
 
+inline bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 struct Vector3 {
   float x = 0, y = 0, z = 0;
   constexpr Vector3() = default;

@@ -15,59 +15,59 @@ struct ServicesState {
   bool analyticsEnabled = true;
 };
 
-VendorService<ServicesState>& Service() {
+VendorService<ServicesState>& ServicesService() {
   static auto* service = new VendorService<ServicesState>(ResetStep::OnlineServices, "vendor_services.jsonl");
   return *service;
 }
-ServicesState& S() { return Service().state(); }
-VendorReport& Report() { return Service().report(); }
+ServicesState& ServicesSim() { return ServicesService().state(); }
+VendorReport& ServicesReport() { return ServicesService().report(); }
 }  // namespace
 
 void OnlineServices::SetInitialiseOutcome(bool succeeds, std::string error) {
-  S().succeeds = succeeds;
-  S().error = std::move(error);
+  ServicesSim().succeeds = succeeds;
+  ServicesSim().error = std::move(error);
 }
-void OnlineServices::SetInitialiseDelay(float realSeconds) { S().delay = realSeconds; }
+void OnlineServices::SetInitialiseDelay(float realSeconds) { ServicesSim().delay = realSeconds; }
 
 void OnlineServices::Initialise(const ServicesOptions& options,
                                 std::function<void(bool, const std::string&)> completion) {
-  bool succeeds = S().succeeds;
-  std::string error = succeeds ? std::string() : S().error;
-  Report().Add("services.initialise", {{"environment", options.environment}});
-  VendorCallbacks::Post(S().delay, [succeeds, error, options, completion = std::move(completion)] {
+  bool succeeds = ServicesSim().succeeds;
+  std::string error = succeeds ? std::string() : ServicesSim().error;
+  ServicesReport().Add("services.initialise", {{"environment", options.environment}});
+  VendorCallbacks::Post(ServicesSim().delay, [succeeds, error, options, completion = std::move(completion)] {
     if (succeeds) {
-      S().initialised = true;
-      S().environment = options.environment;
+      ServicesSim().initialised = true;
+      ServicesSim().environment = options.environment;
     }
     nlohmann::ordered_json answer = {{"success", succeeds}};
     if (!succeeds) answer["error"] = error;
-    Report().Add("services.answer", answer);
+    ServicesReport().Add("services.answer", answer);
     if (completion) completion(succeeds, error);
   });
 }
 
-bool OnlineServices::initialised() { return S().initialised; }
-std::string OnlineServices::environment() { return S().environment; }
+bool OnlineServices::initialised() { return ServicesSim().initialised; }
+std::string OnlineServices::environment() { return ServicesSim().environment; }
 
-VendorReport& OnlineServices::report() { return Report(); }
+VendorReport& OnlineServices::report() { return ServicesReport(); }
 
-bool EngineAnalytics::enabled() { return S().analyticsEnabled; }
-void EngineAnalytics::SetEnabled(bool enabled) { S().analyticsEnabled = enabled; }
+bool EngineAnalytics::enabled() { return ServicesSim().analyticsEnabled; }
+void EngineAnalytics::SetEnabled(bool enabled) { ServicesSim().analyticsEnabled = enabled; }
 
 void EngineAnalytics::SetUserId(const std::string& id) {
-  Report().Add("analytics.user_id", {{"id", id}});
+  ServicesReport().Add("analytics.user_id", {{"id", id}});
 }
 
 void EngineAnalytics::CustomEvent(const std::string& name) {
-  Report().Add("analytics.custom_event", {{"name", name}});
+  ServicesReport().Add("analytics.custom_event", {{"name", name}});
 }
 
 void EngineAnalytics::CustomEvent(const std::string& name, const nlohmann::ordered_json& data) {
-  Report().Add("analytics.custom_event", {{"name", name}, {"data", data}});
+  ServicesReport().Add("analytics.custom_event", {{"name", name}, {"data", data}});
 }
 
 void EngineAnalytics::Transaction(const std::string& product, double price, const std::string& currency) {
-  Report().Add("analytics.transaction", {{"product", product}, {"price", price}, {"currency", currency}});
+  ServicesReport().Add("analytics.transaction", {{"product", product}, {"price", price}, {"currency", currency}});
 }
 
 }  // namespace engine

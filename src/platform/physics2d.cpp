@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
-bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 bool Refuse(const std::string& what, const SceneComponent& c) {
   Log::Error(what + " of " + c.name() + ": a non-finite value is refused");

@@ -22,7 +22,6 @@ constexpr float kTeleportTolerance = 1e-5f;
 constexpr float kFriction = 0.4f;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
-bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 Vector2 Rotate(const Vector2& v, float radians) {
   if (radians == 0) return v;

@@ -1,5 +1,7 @@
 #include "platform/store_review.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine.h"
 
 namespace engine {
@@ -11,33 +13,33 @@ struct ReviewState {
   int nextId = 1;
 };
 
-VendorService<ReviewState>& Service() {
+VendorService<ReviewState>& ReviewService() {
   static auto* service = new VendorService<ReviewState>(ResetStep::StoreReview, "store_review.jsonl");
   return *service;
 }
-ReviewState& S() { return Service().state(); }
-VendorReport& Report() { return Service().report(); }
+ReviewState& ReviewSim() { return ReviewService().state(); }
+VendorReport& ReviewReport() { return ReviewService().report(); }
 }  // namespace
 
 void ReviewManager::SetRequestOutcome(bool succeeds, std::string error) {
-  S().succeeds = succeeds;
-  S().error = std::move(error);
+  ReviewSim().succeeds = succeeds;
+  ReviewSim().error = std::move(error);
 }
-void ReviewManager::SetDelay(float realSeconds) { S().delay = realSeconds; }
+void ReviewManager::SetDelay(float realSeconds) { ReviewSim().delay = realSeconds; }
 
 std::shared_ptr<ReviewOperation> ReviewManager::RequestReviewFlow() {
   auto op = std::make_shared<ReviewOperation>();
-  bool succeeds = S().succeeds;
-  std::string error = S().error;
-  Report().Add("review.request");
-  VendorCallbacks::Post(S().delay, [op, succeeds, error] {
+  bool succeeds = ReviewSim().succeeds;
+  std::string error = ReviewSim().error;
+  ReviewReport().Add("review.request");
+  VendorCallbacks::Post(ReviewSim().delay, [op, succeeds, error] {
     if (succeeds) {
       op->m_result = std::make_shared<ReviewInfo>();
-      op->m_result->m_id = S().nextId++;
-      Report().Add("review.request_answer", {{"success", true}, {"flow", op->m_result->m_id}});
+      op->m_result->m_id = ReviewSim().nextId++;
+      ReviewReport().Add("review.request_answer", {{"success", true}, {"flow", op->m_result->m_id}});
     } else {
       op->m_error = error;
-      Report().Add("review.request_answer", {{"success", false}, {"error", error}});
+      ReviewReport().Add("review.request_answer", {{"success", false}, {"error", error}});
     }
     op->m_done = true;
   });
@@ -47,15 +49,15 @@ std::shared_ptr<ReviewOperation> ReviewManager::RequestReviewFlow() {
 std::shared_ptr<ReviewOperation> ReviewManager::LaunchReviewFlow(const std::shared_ptr<ReviewInfo>& info) {
   auto op = std::make_shared<ReviewOperation>();
   int flow = info ? info->id() : 0;
-  Report().Add("review.launch", {{"flow", flow}});
-  VendorCallbacks::Post(S().delay, [op, flow] {
+  ReviewReport().Add("review.launch", {{"flow", flow}});
+  VendorCallbacks::Post(ReviewSim().delay, [op, flow] {
     if (flow == 0) op->m_error = "No review flow";
-    Report().Add("review.launch_answer", {{"success", flow != 0}});
+    ReviewReport().Add("review.launch_answer", {{"success", flow != 0}});
     op->m_done = true;
   });
   return op;
 }
 
-VendorReport& ReviewManager::report() { return Report(); }
+VendorReport& ReviewManager::report() { return ReviewReport(); }
 
 }  // namespace engine

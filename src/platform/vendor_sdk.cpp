@@ -1,7 +1,10 @@
 #include "platform/vendor_sdk.h"
 
 #include <cstdlib>
+#include <deque>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/application.h"
 #include "platform/atomic_file.h"
@@ -76,7 +79,13 @@ size_t VendorCallbacks::pendingCount() {
   return C().pending.size();
 }
 
-VendorReport::VendorReport(std::string fileName) : m_fileName(std::move(fileName)) {}
+struct VendorReport::Records {
+  std::deque<nlohmann::ordered_json> calls;
+};
+
+VendorReport::VendorReport(std::string fileName)
+    : m_fileName(std::move(fileName)), m_records(std::make_unique<Records>()) {}
+VendorReport::~VendorReport() = default;
 
 namespace {
 // Rewrites a report file with only its last `runs` runs. Every line starts with its "time"; a line
@@ -106,6 +115,8 @@ void KeepLastRuns(const std::string& path, size_t runs) {
 }
 }  // namespace
 
+void VendorReport::Add(const std::string& call) { Add(call, nlohmann::ordered_json::object()); }
+
 void VendorReport::Add(const std::string& call, nlohmann::ordered_json fields) {
   // The time is read under the lock, so the file's times never go back within a run.
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -113,8 +124,8 @@ void VendorReport::Add(const std::string& call, nlohmann::ordered_json fields) {
   record["time"] = Time::realtimeSinceStartup();
   record["call"] = call;
   for (auto& [key, value] : fields.items()) record[key] = value;
-  m_records.push_back(record);
-  if (m_records.size() > kMaxRecords) m_records.pop_front();
+  m_records->calls.push_back(record);
+  if (m_records->calls.size() > kMaxRecords) m_records->calls.pop_front();
   // Tests move the persistent folder between calls: the file follows it.
   const std::string path = FilePath();
   if (!m_file.is_open() || path != m_openPath) {
@@ -146,20 +157,20 @@ std::string VendorReport::Line(const nlohmann::ordered_json& record) {
 
 std::vector<nlohmann::ordered_json> VendorReport::records() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return {m_records.begin(), m_records.end()};
+  return {m_records->calls.begin(), m_records->calls.end()};
 }
 
 std::vector<nlohmann::ordered_json> VendorReport::records(const std::string& call) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   std::vector<nlohmann::ordered_json> out;
-  for (const auto& r : m_records)
+  for (const auto& r : m_records->calls)
     if (r["call"] == call) out.push_back(r);
   return out;
 }
 
 void VendorReport::Clear() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_records.clear();
+  m_records->calls.clear();
   m_file.close();
   m_file.clear();
   m_openPath.clear();

@@ -5,15 +5,15 @@
 // folder so a person can read what the game told the vendors, and the service's settable state
 // with its reset.
 #include <cstddef>
-#include <deque>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -29,6 +29,7 @@ class VendorReport {
  public:
   // `fileName` is relative to the persistent folder, read at each write (tests move the folder).
   explicit VendorReport(std::string fileName);
+  ~VendorReport();
   VendorReport(const VendorReport&) = delete;
   VendorReport& operator=(const VendorReport&) = delete;
 
@@ -40,7 +41,8 @@ class VendorReport {
   static constexpr size_t kKeptRuns = 10;
 
   // Adds "time" (real seconds since start-up) and "call" in front of the fields and keeps it.
-  void Add(const std::string& call, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+  void Add(const std::string& call, nlohmann::ordered_json fields);
+  void Add(const std::string& call);
   std::vector<nlohmann::ordered_json> records() const;
   // The records of one call name, in order.
   std::vector<nlohmann::ordered_json> records(const std::string& call) const;
@@ -53,7 +55,8 @@ class VendorReport {
  private:
   std::string m_fileName;
   mutable std::mutex m_mutex;
-  std::deque<nlohmann::ordered_json> m_records;
+  struct Records;  // the calls kept, oldest first
+  std::unique_ptr<Records> m_records;
   std::ofstream m_file;
   std::string m_openPath;  // the path m_file was opened at
   bool m_fileFailed = false;

@@ -21,12 +21,12 @@ struct Simulation {
   bool fileRead = false;
 };
 
-VendorService<Simulation>& Service() {
+VendorService<Simulation>& WebViewService() {
   static auto* service = new VendorService<Simulation>(ResetStep::WebView, "web_view.jsonl");
   return *service;
 }
-Simulation& S() { return Service().state(); }
-VendorReport& Report() { return Service().report(); }
+Simulation& WebSim() { return WebViewService().state(); }
+VendorReport& WebViewReport() { return WebViewService().report(); }
 
 constexpr int kNotFound = 404;
 
@@ -86,9 +86,9 @@ bool ParseSimulation(const std::string& text, Simulation& into, std::string& err
 
 }  // namespace
 
-void WebView::SetPage(const std::string& url, WebViewPage page) { S().pages[url] = std::move(page); }
-void WebView::ClearPages() { S().pages.clear(); }
-void WebView::SetDelay(float realSeconds) { S().delay = std::isfinite(realSeconds) && realSeconds > 0 ? realSeconds : 0; }
+void WebView::SetPage(const std::string& url, WebViewPage page) { WebSim().pages[url] = std::move(page); }
+void WebView::ClearPages() { WebSim().pages.clear(); }
+void WebView::SetDelay(float realSeconds) { WebSim().delay = std::isfinite(realSeconds) && realSeconds > 0 ? realSeconds : 0; }
 
 bool WebView::LoadSimulationFile(const std::string& path) {
   std::error_code ec;
@@ -107,20 +107,20 @@ bool WebView::LoadSimulationFile(const std::string& path) {
     Log::Error(prefix + error);
     return false;
   }
-  S().pages = std::move(read.pages);
-  S().delay = read.delay;
+  WebSim().pages = std::move(read.pages);
+  WebSim().delay = read.delay;
   return true;
 }
 
-VendorReport& WebView::report() { return Report(); }
+VendorReport& WebView::report() { return WebViewReport(); }
 
 void WebView::Awake() {
-  if (!S().fileRead) {
-    S().fileRead = true;
+  if (!WebSim().fileRead) {
+    WebSim().fileRead = true;
     LoadSimulationFile(Application::persistentDataPath() + "/" + kSimulationFileName);
   }
-  m_id = S().nextId++;
-  Report().Add("create", {{"view", m_id}, {"object", gameObject() ? gameObject()->name() : ""}});
+  m_id = WebSim().nextId++;
+  WebViewReport().Add("create", {{"view", m_id}, {"object", gameObject() ? gameObject()->name() : ""}});
 }
 
 void WebView::OnDestroy() {
@@ -128,41 +128,41 @@ void WebView::OnDestroy() {
   m_destroyed = true;
   m_loading = false;
   m_showing = false;
-  Report().Add("destroy", {{"view", m_id}});
+  WebViewReport().Add("destroy", {{"view", m_id}});
 }
 
 void WebView::SetFrame(const Rect& frame) {
   m_frame = frame;
-  Report().Add("frame", {{"view", m_id}, {"x", frame.x}, {"y", frame.y}, {"width", frame.width}, {"height", frame.height}});
+  WebViewReport().Add("frame", {{"view", m_id}, {"x", frame.x}, {"y", frame.y}, {"width", frame.width}, {"height", frame.height}});
 }
 
 void WebView::AddUrlScheme(const std::string& scheme) {
   if (std::find(m_schemes.begin(), m_schemes.end(), scheme) == m_schemes.end()) m_schemes.push_back(scheme);
-  Report().Add("url_scheme", {{"view", m_id}, {"scheme", scheme}});
+  WebViewReport().Add("url_scheme", {{"view", m_id}, {"scheme", scheme}});
 }
 
 void WebView::SetShowSpinnerWhileLoading(bool show) {
   m_showSpinner = show;
-  Report().Add("spinner", {{"view", m_id}, {"show", show}});
+  WebViewReport().Add("spinner", {{"view", m_id}, {"show", show}});
 }
 
 void WebView::Show() {
   m_showing = true;
-  Report().Add("show", {{"view", m_id}});
+  WebViewReport().Add("show", {{"view", m_id}});
 }
 
 void WebView::Hide() {
   m_showing = false;
-  Report().Add("hide", {{"view", m_id}});
+  WebViewReport().Add("hide", {{"view", m_id}});
 }
 
 void WebView::Load(const std::string& url) {
   m_url = url;
   m_loading = true;
   uint64_t load = ++m_load;
-  Report().Add("load", {{"view", m_id}, {"url", url}});
+  WebViewReport().Add("load", {{"view", m_id}, {"url", url}});
   Ref<WebView> self(this);
-  VendorCallbacks::Post(S().delay, [self, load] {
+  VendorCallbacks::Post(WebSim().delay, [self, load] {
     if (WebView* view = self.get()) view->Finish(load);
   });
 }
@@ -172,14 +172,14 @@ bool WebView::Reportable(uint64_t load) const { return !m_destroyed && !IsDestro
 void WebView::Finish(uint64_t load) {
   if (!Reportable(load)) return;
   m_loading = false;
-  auto it = S().pages.find(m_url);
-  const WebViewPage page = it == S().pages.end() ? WebViewPage{kNotFound, std::nullopt} : it->second;
+  auto it = WebSim().pages.find(m_url);
+  const WebViewPage page = it == WebSim().pages.end() ? WebViewPage{kNotFound, std::nullopt} : it->second;
   const std::string url = m_url;
-  Report().Add("page_finished", {{"view", m_id}, {"status", page.status}, {"url", url}});
+  WebViewReport().Add("page_finished", {{"view", m_id}, {"status", page.status}, {"url", url}});
   if (page.answer) {
     Ref<WebView> self(this);
     std::string answer = *page.answer;
-    VendorCallbacks::Post(S().delay, [self, load, answer] {
+    VendorCallbacks::Post(WebSim().delay, [self, load, answer] {
       if (WebView* view = self.get()) view->Answer(load, answer);
     });
   }
@@ -191,10 +191,10 @@ void WebView::Answer(uint64_t load, const std::string& answer) {
   const std::string scheme = SchemeOf(answer);
   if (scheme.empty() || std::find(m_schemes.begin(), m_schemes.end(), scheme) == m_schemes.end()) {
     // A page going to an ordinary address is a navigation, not a message to the game.
-    Report().Add("navigate", {{"view", m_id}, {"url", answer}});
+    WebViewReport().Add("navigate", {{"view", m_id}, {"url", answer}});
     return;
   }
-  Report().Add("message", {{"view", m_id}, {"raw", answer}});
+  WebViewReport().Add("message", {{"view", m_id}, {"raw", answer}});
   onMessageReceived.Invoke(this, WebViewMessage{answer, scheme});
 }
 

@@ -265,17 +265,17 @@ struct Listed {
     return table;
   }
 };
-struct Holder {
+struct ModelHolder {
   std::vector<Listed> lists;
-  static const MemberTable<Holder>& Members() {
-    static const MemberTable<Holder> table = MemberTable<Holder>("Holder").Add("lists", &Holder::lists);
+  static const MemberTable<ModelHolder>& Members() {
+    static const MemberTable<ModelHolder> table = MemberTable<ModelHolder>("ModelHolder").Add("lists", &ModelHolder::lists);
     return table;
   }
 };
 }  // namespace
 
 TEST(JsonTokenUpdate, APatchArrayLongerThanTheListStopsAtItsEnd) {
-  Holder holder;
+  ModelHolder holder;
   holder.lists.resize(1);
   holder.lists[0].counters.Set("a", 1);
   // The second element has no list entry to walk into; the first one's marked member is cleared.

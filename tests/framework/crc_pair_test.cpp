@@ -3,6 +3,8 @@
 #include <fstream>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "framework/crc32.h"
 #include "framework/pair.h"
 #include "framework/utilities.h"

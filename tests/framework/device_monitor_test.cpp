@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "framework/device_monitor.h"
 #include "platform/analytics_sdk.h"
 #include "platform/preferences.h"

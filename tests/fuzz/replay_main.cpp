@@ -11,14 +11,15 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern const char* const kFuzzCorpus;  // the folder of this target's kept inputs
 
 TEST(FuzzCorpus, EveryKeptInputIsReadWithoutAFault) {
   std::vector<std::filesystem::path> inputs;
-  for (const auto& entry : std::filesystem::directory_iterator(FUZZ_CORPUS)) {
+  for (const auto& entry : std::filesystem::directory_iterator(kFuzzCorpus)) {
     if (entry.is_regular_file()) inputs.push_back(entry.path());
   }
   std::sort(inputs.begin(), inputs.end());
-  ASSERT_FALSE(inputs.empty()) << "no seeds in " << FUZZ_CORPUS;
+  ASSERT_FALSE(inputs.empty()) << "no seeds in " << kFuzzCorpus;
   for (const auto& input : inputs) {
     SCOPED_TRACE(input.filename().string());
     std::ifstream in(input, std::ios::binary);

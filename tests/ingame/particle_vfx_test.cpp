@@ -15,7 +15,7 @@ namespace et = engine::testing;
 using engine::SceneObject;
 using engine::Vector3;
 
-constexpr float kFrame = 0.05f;
+constexpr float kParticleFrame = 0.05f;
 
 // A world effect "fx_spark": particles for 0.5 s that live 0.25 s, and a light of intensity 2
 // that fades in 0.2 s.
@@ -41,7 +41,7 @@ class ParticleVfxTest : public ::testing::Test {
   }
   const SceneObjectPool* Pool(VFX* fx) { return manager->Pool(SpaceLocation::World).PoolOf(fx->crc()); }
 
-  et::Harness harness{WithFrameTime(kFrame)};
+  et::Harness harness{WithFrameTime(kParticleFrame)};
   VFXManager* manager = nullptr;
 };
 

@@ -23,7 +23,7 @@ namespace et = engine::testing;
 using engine::SceneObject;
 using engine::Vector3;
 
-constexpr float kFrame = 0.25f;
+constexpr float kTextFrame = 0.25f;
 
 // A scale tween of one second, linear, started by hand.
 engine::TweenAnimation* ScaleTween(SceneObject* obj, const std::string& id = "") {
@@ -68,7 +68,7 @@ class TextVfxTest : public ::testing::Test {
     return c->gameObject()->Find(child)->transform().localScale().x;
   }
 
-  et::Harness harness{WithFrameTime(kFrame)};
+  et::Harness harness{WithFrameTime(kTextFrame)};
   std::vector<SFXFile> sounds;
 };
 

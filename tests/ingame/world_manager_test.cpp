@@ -22,7 +22,7 @@ using engine::SceneObject;
 using engine::Vector3;
 
 // Frames of a quarter second keep every clock exact.
-constexpr float kFrame = 0.25f;
+constexpr float kWorldFrame = 0.25f;
 
 class WorldManagerTest : public ::testing::Test {
  protected:
@@ -67,7 +67,7 @@ class WorldManagerTest : public ::testing::Test {
     return out;
   }
 
-  et::Harness harness{WithFrameTime(kFrame, et::WithTestBundles())};
+  et::Harness harness{WithFrameTime(kWorldFrame, et::WithTestBundles())};
   int built = 0;
   SceneObject* container = nullptr;
   WorldManager* manager = nullptr;

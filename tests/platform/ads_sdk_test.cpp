@@ -17,7 +17,7 @@ using engine::AdsSdk;
 namespace {
 
 // What the SDK reported, in order, and whether any report came on the caller's thread.
-class Recorder {
+class AdsRecorder {
  public:
   std::function<void()> Note(const std::string& what) {
     return [this, what] { Add(what); };
@@ -55,7 +55,7 @@ AdsSdk::Behaviour Instant() {
 enum class Kind { Interstitial, Rewarded, RewardedInterstitial };
 
 // Loads one advert of the kind, shows it when it loaded, and returns every report.
-std::vector<std::string> LoadAndShow(Kind kind, Recorder& r) {
+std::vector<std::string> LoadAndShow(Kind kind, AdsRecorder& r) {
   const engine::AdRequest request;
   std::shared_ptr<engine::InterstitialAd> interstitial;
   std::shared_ptr<engine::RewardedAd> rewarded;
@@ -144,7 +144,7 @@ TEST(AdsSdkThreads, EveryOutcomeIsReportedInOrderOnTheSdksOwnThread) {
     AdsSdk::Behaviour b = Instant();
     c.setUp(b);
     AdsSdk::SetBehaviour(b);
-    Recorder r;
+    AdsRecorder r;
     EXPECT_EQ(LoadAndShow(c.kind, r), c.expected);
     EXPECT_FALSE(r.AnyOnCallerThread());
   }
@@ -154,7 +154,7 @@ TEST(AdsSdkThreads, StartsWithACompletionAndKeepsItsSettings) {
   engine::testing::Harness harness;
   AdsSdk::SetBehaviour(Instant());
   AdsSdk::SetRequestConfiguration({.sameAppKeyEnabled = true});
-  Recorder r;
+  AdsRecorder r;
   EXPECT_FALSE(AdsSdk::isInitialized());
   AdsSdk::Initialize([&r](const engine::AdInitializationStatus& status) { r.Add(status.ready ? "ready" : "not ready"); });
   ASSERT_TRUE(AdsSdk::WaitUntilIdle());
@@ -176,7 +176,7 @@ TEST(AdsSdkThreads, StartsWithACompletionAndKeepsItsSettings) {
 
 TEST(AdsSdkThreads, AnAdvertThatIsNotLoadedOrWasShownOrDestroyedDoesNotShow) {
   AdsSdk::SetBehaviour(Instant());
-  Recorder r;
+  AdsRecorder r;
   auto rewarded = engine::RewardedAd::Create("unit-r");
   rewarded->OnAdFailedToShow(r.NoteError("failed to show"));
   rewarded->OnAdClosed(r.Note("closed"));
@@ -190,7 +190,7 @@ TEST(AdsSdkThreads, AnAdvertThatIsNotLoadedOrWasShownOrDestroyedDoesNotShow) {
   ASSERT_TRUE(AdsSdk::WaitUntilIdle());
   EXPECT_EQ(r.Events(), (std::vector<std::string>{"failed to show 10", "closed", "failed to show 10"}));
 
-  Recorder d;
+  AdsRecorder d;
   auto interstitial = engine::InterstitialAd::Create("unit-i");
   interstitial->OnAdLoaded(d.Note("loaded"));
   interstitial->OnAdClosed(d.Note("closed"));
@@ -212,7 +212,7 @@ TEST(AdsSdkThreads, ReportsComeAfterTheirDelayAndKeepTheAdvertAliveUntilThen) {
   AdsSdk::Behaviour b = Instant();
   b.loadDelay = 0.05;
   AdsSdk::SetBehaviour(b);
-  Recorder r;
+  AdsRecorder r;
   const auto start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point reported;
   {
@@ -235,7 +235,7 @@ TEST(AdsSdkThreads, FillIsASeededChanceSoASequenceOfLoadsRepeats) {
     b.fillRate = 0.5;
     b.seed = 42;
     AdsSdk::SetBehaviour(b);
-    Recorder r;
+    AdsRecorder r;
     for (int i = 0; i < 24; ++i) {
       auto ad = engine::InterstitialAd::Create("unit-" + std::to_string(i));
       ad->OnAdLoaded(r.Note("+"));
@@ -255,7 +255,7 @@ TEST(AdsSdkThreads, ResetDropsReportsNotYetDelivered) {
   AdsSdk::Behaviour b = Instant();
   b.loadDelay = 30;
   AdsSdk::SetBehaviour(b);
-  Recorder r;
+  AdsRecorder r;
   auto ad = engine::InterstitialAd::Create("unit-i");
   ad->OnAdLoaded(r.Note("loaded"));
   ad->LoadAd({});

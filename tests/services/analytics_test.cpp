@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/analytics_sdk.h"
 #include "platform/online_services.h"
 #include "platform/testing/harness.h"
