@@ -8,6 +8,7 @@
 #include "content/popup_templates.h"
 #include "content/results_views.h"
 #include "content/scenes.h"
+#include "content/settings_screens.h"
 #include "framework/core.h"
 #include "framework/reflection.h"
 #include "platform/engine.h"
@@ -54,6 +55,7 @@ void RegisterAll() {
   RegisterLootTileTemplate();
   RegisterOnChainTemplates();
   RegisterEffectsManagerTemplate();
+  RegisterSettingsTemplates();
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, &BootloaderController::OnApplicationLoad);
   Core::Core::InstallStartupHooks();
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &BootloaderController::OnAfterApplicationLoaded);

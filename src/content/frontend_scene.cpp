@@ -2,6 +2,7 @@
 
 #include "content/advert_buttons.h"
 #include "content/popup_templates.h"
+#include "content/settings_screens.h"
 #include "content/ui_parts.h"
 #include "framework/bundle_manager.h"
 #include "ingame/vfx_manager.h"
@@ -68,6 +69,8 @@ void BuildScene(engine::Scene&) {
   controller->m_3DFlyerContainer = flyers;
 
   BuildPrimaryPanel(scene);
+  BuildSettingsScreens(scene);
+  BuildAchievementsScreens(scene);
 
   engine::SceneObject* popups = engine::SceneObject::Create("Popups", ScreenCanvas("PopupCanvas", root, kPopupSortingOrder));
   Stretch(*popups);

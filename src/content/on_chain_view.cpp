@@ -64,10 +64,13 @@ void RegisterOnChainTemplates() { engine::Templates::Register(kOnChainRowTemplat
 
 engine::SceneObject* BuildOnChainAchievementsView(engine::SceneObject* parent) {
   engine::SceneObject* root = engine::SceneObject::Create("UIOnChainAchievements", parent);
-  BuildEmptyView(*root);
+  Backdrop(*root);
   auto* view = root->AddComponent<UIOnChainAchievements>();
   view->m_ShowOnLoad = false;
   engine::Ref<UIOnChainAchievements> self(view);
+  PunchButton("Back", root, {-340, 560}, "", [self] {
+    if (self && self->IsOpen() && self->BaseController()) self->RequestClose();
+  });
   auto* handler = root->AddComponent<OnChanHandler>();
   handler->m_prefixShort = kWebServiceScheme;
   handler->m_prefixFull = kWebServiceAnswerPrefix;

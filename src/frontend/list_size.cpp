@@ -12,11 +12,10 @@ float TemplateHeight(const std::string& templateName) {
   return holder->children().front()->transform().rect().height;
 }
 
-void SizeListToRows(engine::VerticalLayoutGroup& list, const std::string& templateName, size_t rows) {
-  engine::Transform& rect = list.gameObject()->transform();
-  const float height = (TemplateHeight(templateName) + list.spacing) * static_cast<float>(rows) + list.spacing;
-  rect.SetSizeWithCurrentAnchors(engine::Transform::Axis::Vertical, height);
-  engine::LayoutGroup::ForceRebuild(rect);
+void SizeListToRows(engine::Transform& list, float spacing, const std::string& templateName, size_t rows) {
+  const float height = (TemplateHeight(templateName) + spacing) * static_cast<float>(rows) + spacing;
+  list.SetSizeWithCurrentAnchors(engine::Transform::Axis::Vertical, height);
+  engine::LayoutGroup::ForceRebuild(list);
 }
 
 }  // namespace Pelleron

@@ -10,7 +10,7 @@ namespace Pelleron {
 // template's error line) for a template not registered.
 float TemplateHeight(const std::string& templateName);
 
-// Sets the list's vertical size for `rows` rows of the template and lays it out now.
-void SizeListToRows(engine::VerticalLayoutGroup& list, const std::string& templateName, size_t rows);
+// Sets the list's vertical size for `rows` rows of the template `spacing` apart and lays it out now.
+void SizeListToRows(engine::Transform& list, float spacing, const std::string& templateName, size_t rows);
 
 }  // namespace Pelleron

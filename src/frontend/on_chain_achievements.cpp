@@ -281,7 +281,10 @@ void UIOnChainAchievements::UpdateAchievements() {
 }
 
 void UIOnChainAchievements::UpdateContentSize() {
-  if (m_Content) SizeListToRows(*m_Content, m_achievementTemplate, m_achievements.size() + 2);
+  if (m_Content) {
+    SizeListToRows(m_Content->gameObject()->transform(), m_Content->spacing, m_achievementTemplate,
+                   m_achievements.size() + 2);
+  }
 }
 
 }  // namespace Pelleron
