@@ -7,6 +7,7 @@
 #include "frontend/api_request_result.h"
 #include "frontend/on_chain_achievements.h"
 #include "frontend/on_chain_handler.h"
+#include "frontend/shop.h"
 #include "platform/gif_image.h"
 #include "platform/image.h"
 #include "platform/layout_group.h"

@@ -123,6 +123,7 @@ engine::Routine UIOnChainAchievements::OnStart() {
         if (object) engine::Engine::Destroy(object);
         continue;
       }
+      object->SetName(key);  // each row has a path of its own
       engine::Ref<FE_Achievement> held(row);
       co_await row->Setup(key, achievement);
       if (!held) continue;

@@ -113,7 +113,4 @@ class UIOnChainAchievements : public engine::ComponentBase<UIOnChainAchievements
   bool m_subscribed = false;
 };
 
-// A further view of the front end with no behaviour of its own.
-class UIFrontEndAchievements : public engine::ComponentBase<UIFrontEndAchievements, Core::UIView> {};
-
 }  // namespace Pelleron

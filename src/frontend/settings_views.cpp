@@ -241,6 +241,8 @@ void UIFrontEndMusic::OnAwake() {
       if (object) engine::Engine::Destroy(object);
       continue;
     }
+    // Named after the character, so each entry has a path of its own.
+    object->SetName(key);
     entry->Setup(key, character);
     m_MusicElements.emplace_back(entry);
   }
