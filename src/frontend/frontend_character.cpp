@@ -56,15 +56,15 @@ void FrontendCharacter::Start() {
   object->transform().SetLocalPosition({0, 0, 0});
   object->transform().SetLocalScale({kRevealEffectScale, kRevealEffectScale, kRevealEffectScale});
   object->SetActive(false);
-  m_skinRevealFx = object;
+  m_skinRevealFx = object->GetComponent<FE_VFX_Particle>();
+  if (!m_skinRevealFx) engine::Log::Error(std::string("The reveal effect \"") + kRevealEffectTemplate + "\" plays no particles");
 }
 
 void FrontendCharacter::PlayRevealEffect() {
-  engine::SceneObject* effect = m_skinRevealFx.get();
+  FE_VFX_Particle* effect = m_skinRevealFx.get();
   if (!effect) return;
-  effect->SetActive(true);
-  // The effect switches itself off once its particles are done.
-  if (auto* reveal = effect->GetComponent<FE_VFX_Particle>()) reveal->Play(true);
+  effect->gameObject()->SetActive(true);
+  effect->Play(true);
 }
 
 void FrontendCharacter::SetUnlocked(bool unlocked, bool playFX) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/fe_widgets.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/scene_component.h"
@@ -35,7 +36,7 @@ class FrontendCharacter : public engine::ComponentBase<FrontendCharacter> {
   float fill() const { return m_Fill; }
   float skinFill() const { return m_SkinFill; }
   const std::string& skinId() const { return m_skinId; }
-  engine::SceneObject* revealEffect() const { return m_skinRevealFx.get(); }
+  FE_VFX_Particle* revealEffect() const { return m_skinRevealFx.get(); }
   const std::vector<engine::Ref<engine::SkeletonGraphic>>& skeletons() const { return m_Skeletons; }
 
   // Set in the template: one object per skin, each named by its skin id.
@@ -53,7 +54,7 @@ class FrontendCharacter : public engine::ComponentBase<FrontendCharacter> {
   float m_Fill = 0;
   float m_SkinFill = -1;
   std::string m_skinId;
-  engine::Ref<engine::SceneObject> m_skinRevealFx;
+  engine::Ref<FE_VFX_Particle> m_skinRevealFx;
 };
 
 class FrontendCharacter_FE : public engine::ComponentBase<FrontendCharacter_FE> {

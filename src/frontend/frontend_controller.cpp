@@ -259,13 +259,9 @@ void FrontendController::SetMenuButtonsInteractable(bool interactable) {
   if (m_ItemBtn) m_ItemBtn->SetInteractable(interactable);
 }
 
-engine::SwipePager* FrontendController::PrimaryPager() const {
-  Core::UIView* panel = m_PrimaryPanel.get();
-  return panel ? panel->gameObject()->GetComponentInChildren<engine::SwipePager>(true) : nullptr;
-}
-
 void FrontendController::SnapPanel(int page) {
-  if (engine::SwipePager* pager = PrimaryPager()) pager->SnapTo(page);
+  if (UIFrontendPrimaryPanel* panel = m_PrimaryPanel.get())
+    if (engine::SwipePager* pager = panel->m_SwipePager.get()) pager->SnapTo(page);
 }
 
 void FrontendController::ShowPanel(int focusOnIndex) {

@@ -17,6 +17,7 @@
 #include "framework/event_dispatcher.h"
 #include "framework/pair.h"
 #include "frontend/frontend_character.h"
+#include "frontend/main_menu.h"
 #include "frontend/popups.h"
 #include "frontend/ui_button.h"
 #include "platform/assets.h"
@@ -25,10 +26,6 @@
 #include "platform/routine.h"
 #include "platform/text.h"
 #include "ui/ui_localise_label.h"
-
-namespace engine {
-class SwipePager;
-}
 
 namespace Pelleron {
 
@@ -110,7 +107,7 @@ class FrontendController : public Core::MainController {
 
   // Set in the scene. A reference left empty is skipped: the later views attach here.
   engine::Ref<UIText_SyncSize> m_SyncText;
-  engine::Ref<Core::UIView> m_PrimaryPanel;
+  engine::Ref<UIFrontendPrimaryPanel> m_PrimaryPanel;
   engine::Ref<engine::SceneObject> m_popupContainer;
   engine::Ref<engine::SceneObject> m_UIBG;
   engine::Ref<engine::SpriteRenderer> m_ScrollingBackground;
@@ -141,7 +138,6 @@ class FrontendController : public Core::MainController {
   void UpdateBackground();
   void CheckBackKey();
   void SetMenuButtonsInteractable(bool interactable);
-  engine::SwipePager* PrimaryPager() const;
   void SnapPanel(int page);
   // The later views' hooks: the main menu's equipment slots and the first-time hints.
   void RefreshEquipmentSlots();

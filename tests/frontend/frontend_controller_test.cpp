@@ -438,10 +438,12 @@ TEST_F(FrontEnd, PreviewsAreTintedByTheCharacterAndSkinTheRecordOwns) {
   Frontend().UnlockSkin(1);
   EXPECT_EQ(ninja->skeletons()[1]->color(), engine::Color::white());
   ASSERT_NE(ninja->revealEffect(), nullptr);
-  EXPECT_TRUE(ninja->revealEffect()->activeSelf());
-  // Played out, the effect switches itself off.
-  h.RunFor(2.0f);
-  EXPECT_FALSE(ninja->revealEffect()->activeSelf());
+  EXPECT_TRUE(ninja->revealEffect()->gameObject()->activeSelf());
+  ASSERT_NE(ninja->revealEffect()->m_Particles, nullptr);
+  EXPECT_TRUE(ninja->revealEffect()->m_Particles->isPlaying());
+  // The effect switches itself off once its burst and its particles are over.
+  h.RunFor(2);
+  EXPECT_FALSE(ninja->revealEffect()->gameObject()->activeSelf());
   Frontend().UnlockCharacter(1);
   EXPECT_EQ(ninja->skeletons()[0]->color(), engine::Color::white());
 

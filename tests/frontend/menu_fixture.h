@@ -26,7 +26,7 @@ class MenuTest : public FrontendTest {
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(h.RunUntil([this] { return controller->HasStartFinished(); }, 5));
     menu = engine::Engine::FindObjectOfType<UIFrontEndMain>(true);
-    panel = dynamic_cast<UIFrontendPrimaryPanel*>(controller->m_PrimaryPanel.get());
+    panel = controller->m_PrimaryPanel.get();
     shop = engine::Engine::FindObjectOfType<UIFrontEndShop>(true);
     ASSERT_TRUE(menu && panel && shop);
     h.log().Clear();
