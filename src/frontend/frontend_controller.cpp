@@ -312,6 +312,9 @@ void FrontendController::OnPopupClosed() {
 void FrontendController::ClaimReward(const Core::EventArgs& data) {
   const auto& rewards = std::any_cast<const Core::PairIntList&>(data.at(0));
   std::function<void()> action = data.size() == 2 ? ActionArg(data[1]) : nullptr;
+  std::string shown;
+  for (const auto& reward : rewards) shown += (shown.empty() ? "" : ", ") + reward.first + " " + std::to_string(reward.second);
+  Say("rewards shown: " + (shown.empty() ? std::string("none") : shown));
   if (auto* popup = AddPopup<RewardPopup>(m_RewardPopupTemplate)) popup->Setup(rewards, std::move(action));
 }
 
@@ -346,6 +349,7 @@ void FrontendController::LoadingAnimationFinish() {
   LoadingPopup* popup = m_LoadingPopup.get();
   if (!popup) return;
   m_LoadingPopup.reset();
+  Say("request answered, the loading popup closes");
   popup->Stop();
 }
 

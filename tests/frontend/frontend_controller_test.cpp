@@ -281,9 +281,15 @@ TEST_F(FrontEnd, AStartPressSendsTheEventTheRequestAndTheExactSwitch) {
     if (l.enabled) enabled.push_back(l.scene);
   EXPECT_NE(std::find(enabled.begin(), enabled.end(), level), enabled.end()) << level;
   EXPECT_EQ(std::any_cast<engine::Vector3>(run->received[1]), engine::Vector3());
-  // The controller went with its scene: its static hands out none during the run.
+  // The controller went with its scene: its static hands out none during the run, and the
+  // events it handled reach nothing of it.
   EXPECT_EQ(FrontendController::Instance(), nullptr);
   EXPECT_NE(before, nullptr);
+  App::Instance()->DispatchEvent(AppEvent::LoadingAnimationStart);
+  App::Instance()->DispatchEvent(AppEvent::NotEnoughIAP, {true});
+  h.Step();
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Exception), 0u);
+  EXPECT_EQ(engine::SceneManager::GetSceneByName("frontend_scene"), nullptr);
 }
 
 TEST_F(FrontEnd, AStartBeforeTheSwitchIntoTheFrontEndHasCompletedIsIgnored) {
@@ -446,6 +452,10 @@ TEST_F(FrontEnd, PreviewsAreTintedByTheCharacterAndSkinTheRecordOwns) {
   EXPECT_FALSE(ninja->revealEffect()->gameObject()->activeSelf());
   Frontend().UnlockCharacter(1);
   EXPECT_EQ(ninja->skeletons()[0]->color(), engine::Color::white());
+
+  // A skin index past the last skin leaves the skins as they are.
+  ninja->InitSkin(2);
+  for (const auto& skin : ninja->m_skins) EXPECT_EQ(skin->activeSelf(), skin->name() == "ninja_midnight");
 
   // A skin id that no skin bears shows the default skin.
   Frontend().ShowCharacter({1, "no_such_skin"});
