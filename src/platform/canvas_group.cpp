@@ -9,9 +9,11 @@ namespace {
 // parents or when `visit` returns false.
 template <class Visit>
 void ForEachGroupAbove(const SceneObject* object, Visit visit) {
+  // Read in place: the controls ask this on every press and release.
   for (const SceneObject* o = object; o; o = o->parent())
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : o->components()) {
+      const CanvasGroup* g = ComponentCast<CanvasGroup>(c.get());
+      if (!g || g->IsDestroyPending() || !g->enabled()) continue;
       if (!visit(*g) || g->ignoreParentGroups()) return;
     }
 }

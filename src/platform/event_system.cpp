@@ -194,6 +194,8 @@ std::vector<Graphic*> Hits(const TargetList& layers, const Vector2& screen, bool
   if (!EventSystem::IsOnScreen(screen)) return hits;
   for (size_t l = layers.size(); l-- > 0;)
     for (auto it = layers[l].targets.rbegin(); it != layers[l].targets.rend(); ++it) {
+      // Corners measured for an earlier touch rule a graphic out before its handle is read.
+      if (it->measured && !it->bounds.Contains(screen)) continue;
       // A list made earlier in the frame: what a handler has since turned off or destroyed is skipped.
       Graphic* g = it->graphic.get();
       if (!g) continue;
@@ -226,7 +228,7 @@ void Execute(SceneObject* object, Call call) {
   if (!object) return;
   std::vector<Ref<SceneComponent>> handlers;
   for (const auto& c : object->components())
-    if (!c->IsDestroyPending() && c->isActiveAndEnabled() && ComponentCast<T>(c.get())) handlers.emplace_back(c.get());
+    if (ComponentCast<T>(c.get()) && !c->IsDestroyPending() && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
   for (const Ref<SceneComponent>& h : handlers)
     if (h && h->isActiveAndEnabled()) call(*ComponentCast<T>(h.get()));
 }

@@ -44,7 +44,7 @@ class EventSystem {
   static SceneObject* HandlerOf(SceneObject* object) {
     for (SceneObject* o = object; o; o = o->parent())
       for (const auto& c : o->components())
-        if (!c->IsDestroyPending() && c->isActiveAndEnabled() && ComponentCast<T>(c.get())) return o;
+        if (ComponentCast<T>(c.get()) && !c->IsDestroyPending() && c->isActiveAndEnabled()) return o;
     return nullptr;
   }
 
