@@ -45,7 +45,7 @@ class OnChainTest : public FrontendTest {
  protected:
   void SetUp() override {
     FrontendTest::SetUp();
-    Epoch::SetClock([] { return kStartTime + static_cast<int64_t>(engine::Time::realtimeSinceStartup()); });
+    Epoch::SetClock([this] { return clockBase + static_cast<int64_t>(engine::Time::realtimeSinceStartup()); });
     engine::WebView::ClearPages();
     engine::WebView::SetDelay(0.5f);
   }
@@ -81,7 +81,15 @@ class OnChainTest : public FrontendTest {
     return view->m_UpdateTimer->gameObject()->GetComponent<engine::SdfText>()->text();
   }
 
+  // A new process on the same folder, booted again; the clock goes on from where it was.
+  void RestartGame() {
+    clockBase = Epoch::UnixSeconds();
+    h.Restart();
+    FrontendTest::SetUp();
+  }
+
   Core::Controller* controller = nullptr;
+  int64_t clockBase = kStartTime;
 };
 
 TEST_F(OnChainTest, RowsFollowTheDataWithTheirPicturesRewardsAndLook) {
@@ -397,6 +405,26 @@ TEST_F(OnChainTest, TheCountdownSurvivesARestartAndAFarStoredTimeCountsAsOneMinu
   h.RunFor(61);
   EXPECT_FALSE(view->countdownRuns());
   EXPECT_TRUE(view->m_ClaimBtn->interactable());
+}
+
+TEST_F(OnChainTest, AfterARestartTheCountdownGoesOnAndThenFreesTheClaimButton) {
+  LogIn();
+  UIOnChainAchievements* view = MakeView();
+  view->OnCheckItems();  // the items page is not in the table: a failed check
+  ASSERT_TRUE(h.RunUntil([&] { return view->countdownRuns(); }, 5));
+  const int next = view->nextCheck();
+  h.RunFor(20);
+  RestartGame();
+  view = MakeView();
+  EXPECT_TRUE(view->loggedIn());
+  EXPECT_TRUE(view->countdownRuns());
+  EXPECT_EQ(view->nextCheck(), next);
+  EXPECT_FALSE(view->m_ClaimBtn->interactable());
+  h.RunFor(30);
+  EXPECT_TRUE(view->countdownRuns());
+  h.RunFor(12);
+  EXPECT_FALSE(view->countdownRuns());
+  EXPECT_TRUE(UiDriver::CanTap(PathOf(view->m_ClaimBtn->gameObject())));
 }
 
 }  // namespace
