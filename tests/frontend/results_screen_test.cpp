@@ -113,6 +113,14 @@ TEST_F(ResultsTest, PanelsPlayInOrderEachFollowedByItsRealTimeWait) {
   EXPECT_TRUE(views.results->m_HomeButton->activeSelf());
 }
 
+TEST_F(ResultsTest, APausedGameStillPlaysThePanelsThatWaitInRealTime) {
+  engine::Time::SetTimeScale(0);
+  Open(Session());
+  // Distance, score without stars and gold wait end-of-frames and real time only; so do the loot tiles.
+  ASSERT_TRUE(Frames([&] { return !Loot()->generatedLoot().empty(); }, 200));
+  EXPECT_EQ(PanelText("Gold/Value"), "250");
+}
+
 TEST_F(ResultsTest, StarsAppearEveryThreeTenthsUpToThree) {
   struct Case {
     int bossKills;
