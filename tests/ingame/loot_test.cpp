@@ -42,13 +42,7 @@ class LootTest : public ::testing::Test {
     LootManager::instance().Init(&module);
     effects = testing::MakeEffects();
     ASSERT_NE(effects, nullptr);
-    // The mob's points: a UI text effect with a "text" field.
-    SceneObject* text = SceneObject::Create("small_text", effects->gameObject());
-    text->SetActive(false);
-    auto* textVfx = text->AddComponent<TextVFX>();
-    textVfx->m_Location = SpaceLocation::UI;
-    textVfx->m_Texts.Set("text", SceneObject::Create("text", text)->AddComponent<engine::SdfText>());
-    effects->m_UIFX.Set("small_text", text);
+    testing::AddTextEffects(effects, {"small_text"});  // the mob's points
     SFXManager::SetEffectPlayer([this](SFXFile file) { sounds.push_back(file); });
   }
   void TearDown() override {

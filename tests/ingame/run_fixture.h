@@ -2,7 +2,8 @@
 // What the enemy, loot and boss tests share: a world 7.2 x 12.8 around the origin, the game data
 // the run reads (wave enemies, bosses, drop tables, a level table of four rows), a user record
 // whose selected character is "angel", a stand-in of the run module over a world handler, and
-// collectable templates made the way the game's are.
+// the collectable, health bar, formation, boss and boss bullet templates made the way the
+// game's are.
 #include <map>
 #include <memory>
 #include <string>
@@ -13,10 +14,13 @@
 #include "data/game_database.h"
 #include "data/user_data_model.h"
 #include "framework/bundle_manager.h"
+#include "ingame/boss_enemy.h"
 #include "ingame/bounty.h"
 #include "ingame/generic_enemy.h"
 #include "ingame/simple_wave.h"
+#include "ingame/text_vfx.h"
 #include "ingame/vfx.h"
+#include "ingame/vfx_manager.h"
 #include "ingame/ig_world_handler.h"
 #include "ingame/loot_manager.h"
 #include "ingame/run_module.h"
@@ -24,9 +28,12 @@
 #include "ingame/world_info.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
+#include "platform/animator.h"
 #include "platform/image.h"
 #include "platform/scene_object.h"
+#include "platform/skeleton.h"
 #include "platform/templates.h"
+#include "platform/text.h"
 #include "platform/tween_animation.h"
 
 namespace Pelleron::testing {
@@ -127,6 +134,18 @@ inline void MakeCollectables(StandInRunModule& module) {
   MakeCollectable<RampageBounty>(module, "pf_rampage");
 }
 
+// UI text effects of the effects manager, each with a "text" field (the power-ups' texts).
+inline void AddTextEffects(VFXManager* effects, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    engine::SceneObject* text = engine::SceneObject::Create(name, effects->gameObject());
+    text->SetActive(false);
+    auto* textVfx = text->AddComponent<TextVFX>();
+    textVfx->m_Location = SpaceLocation::UI;
+    textVfx->m_Texts.Set("text", engine::SceneObject::Create("text", text)->AddComponent<engine::SdfText>());
+    effects->m_UIFX.Set(name, text);
+  }
+}
+
 // The collectables in play, in creation order.
 inline std::vector<Bounty*> LiveBounties() {
   std::vector<Bounty*> out;
@@ -203,6 +222,92 @@ inline engine::SceneObject* MakeFormationTemplate() {
   root->AddComponent<IG_SimpleWave>()->m_Movement = Movement::ConstantTimeY;
   for (int i = 0; i < kFormationSize; ++i)
     MakeEnemy(root, "Enemy" + std::to_string(i), {(i - 2) * kEnemySpacing, 0, 0});
+  return root;
+}
+
+
+// Bones of every skin's attacks, each at its own place under the boss.
+inline const std::map<std::string, engine::Vector3> kBossBones = {
+    {"bone82", {-0.5f, -0.8f, 0}}, {"bone80", {0.5f, -0.8f, 0}}, {"bone1", {0, -1, 0}},
+    {"bone46", {-0.6f, -0.7f, 0}}, {"bone44", {0.6f, -0.7f, 0}}, {"bone54", {-0.4f, -0.9f, 0}},
+    {"bone52", {0.4f, -0.9f, 0}}};
+inline constexpr engine::Vector2 kBossSize{2, 2};
+
+// The boss's bullets: pooled world effects that fly by themselves.
+inline void RegisterBossBullets() {
+  for (const char* name : {"PF_Enemy_Bullet_1", "PF_Enemy_Bullet_4"})
+    engine::Templates::Register(name, [](engine::SceneObject& root) {
+      root.AddComponent<BulletBase>()->m_Location = SpaceLocation::World;
+      root.AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+      root.AddComponent<engine::BoxCollider2D>()->SetIsTrigger(true);
+    });
+}
+
+// "PF_QueenBoss": a skeleton with the attack bones and the three skins of each kind, an animator
+// whose "attack1" fires one shot at 0.1 s and "attack2" the two shots of the third attack, each
+// ending with its completion event, and the attack handler that relays them.
+inline engine::SceneObject* MakeBossTemplate() {
+  engine::SceneObject* root = engine::SceneObject::Create("PF_QueenBoss");
+  root->SetActive(false);
+  root->SetTag("Attackable");
+  root->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+  auto* box = root->AddComponent<engine::BoxCollider2D>();
+  box->SetSize(kBossSize);
+  box->SetIsTrigger(true);
+  auto data = std::make_shared<engine::SkeletonData>();
+  data->name = "queen";
+  data->bones.push_back({"root", "", 0, 0});
+  for (const auto& [name, at] : kBossBones) data->bones.push_back({name, "root", at.x, at.y});
+  data->skins = {"athena_normal", "hearts_normal", "rage_normal", "athena_defeated", "hearts_defeated",
+                 "rage_defeated", "plain"};
+  auto* skeleton = root->AddComponent<engine::SkeletonAnimation>();
+  skeleton->SetSkeletonData(data, "athena_normal");
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->name = "queen";
+  controller->parameters = {{"attack1", engine::AnimatorParameterType::Trigger, 0},
+                            {"attack2", engine::AnimatorParameterType::Trigger, 0}};
+  auto state = [](const char* name, float length, bool loop) {
+    engine::AnimatorStateData data;
+    data.name = name;
+    data.length = length;
+    data.loop = loop;
+    return data;
+  };
+  auto event = [](float time, const char* function, int id = 0) {
+    engine::AnimationEvent e;
+    e.time = time;
+    e.functionName = function;
+    e.intParameter = id;
+    return e;
+  };
+  auto on = [](const char* to, const char* trigger) {
+    engine::AnimatorTransition t;
+    t.to = to;
+    t.conditions.push_back({trigger, engine::ConditionMode::If, 0});
+    return t;
+  };
+  engine::AnimatorTransition back;
+  back.to = "idle";
+  back.hasExitTime = true;
+  engine::AnimatorStateData idle = state("idle", 1, true);
+  idle.transitions = {on("attack1", "attack1"), on("attack2", "attack2")};
+  engine::AnimatorStateData one = state("attack1", 0.5f, false);
+  one.events = {event(0.1f, "Attack_OneShot"), event(0.4f, "Attack_Finished")};
+  one.transitions = {back};
+  engine::AnimatorStateData three = state("attack2", 0.5f, false);
+  three.events = {event(0.1f, "Attack_ThreeShot", 0), event(0.2f, "Attack_ThreeShot", 1), event(0.4f, "Attack_Finished")};
+  three.transitions = {back};
+  controller->states = {idle, one, three};
+  root->AddComponent<engine::Animator>()->SetController(controller);
+  auto* handler = root->AddComponent<AttackHandler>();
+  auto* boss = root->AddComponent<QueenBoss>();
+  boss->m_Box = box;
+  boss->m_Movement = Movement::Unmanaged;
+  boss->m_SkeletonMec = skeleton;
+  boss->m_AttackHandler = handler;
+  engine::SceneObject* anchor = engine::SceneObject::Create("UIHealthAnchor", root);
+  anchor->transform().SetLocalPosition({0, 1.2f, 0});
+  boss->m_AttachPoint.Set("UIHealthAnchor", anchor);
   return root;
 }
 
