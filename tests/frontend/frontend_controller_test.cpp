@@ -166,6 +166,32 @@ TEST_F(FrontEnd, AFirstLaunchStoresCharacterZeroAndShowsItsDefaultBody) {
   EXPECT_FALSE(h.Find(std::string(kMenu) + "/Characters/NewCharacters")->activeSelf());
 }
 
+// Each of the menu's buttons, tapped through the raycaster, reaches its own operation.
+TEST_F(FrontEnd, TheMenusButtonsOpenThePanelOnTheirPagesAndAskForTheLoot) {
+  struct Case {
+    const char* button;
+    int page;  // -1: the panel stays closed
+  };
+  const Case cases[] = {{"Characters", 0}, {"Items", 1}, {"Shop", 3}, {"Loot", -1}};
+  auto* pager = h.Find("FrontendController/Canvas/UIFrontendPrimaryPanel/Pager")->GetComponent<engine::SwipePager>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    testing::BusRecorder bus(AppEvent::Popup);
+    ASSERT_TRUE(UiDriver::Tap(std::string(kMenu) + "/" + c.button));
+    h.RunFor(1);
+    if (c.page < 0) {
+      EXPECT_EQ(Frontend().StackSize(), 1u);
+      ASSERT_EQ(bus.Count(AppEvent::Popup), 1u);
+      EXPECT_EQ(std::any_cast<std::string>(bus.entries()[0].args.at(0)), "loot");
+      continue;
+    }
+    EXPECT_EQ(bus.Count(AppEvent::Popup), 0u);
+    EXPECT_EQ(Frontend().StackSize(), 2u);
+    EXPECT_EQ(pager->currentPage(), c.page);
+    Frontend().HidePanel();
+  }
+}
+
 TEST_F(FrontEnd, BackOnTheMainMenuOpensTheExitPopupAndTheNextPressOnlyClosesIt) {
   PressBack();
   EXPECT_EQ(Frontend().popupCount(), 1);
