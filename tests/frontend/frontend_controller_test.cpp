@@ -18,6 +18,7 @@
 #include "app/sfx_manager.h"
 #include "content/content.h"
 #include "content/frontend_scene.h"
+#include "content/popup_templates.h"
 #include "content/stand_in_scenes.h"
 #include "framework/enum_name.h"
 #include "framework/game_storage.h"
@@ -238,6 +239,40 @@ TEST_F(FrontEnd, BackWhileARunStartsDoesNothing) {
   EXPECT_EQ(Frontend().StackSize(), 1u);
 }
 
+TEST_F(FrontEnd, AddPopupCountsEveryPopupItMakesAndHandsOutOnlyTheAskedKind) {
+  struct Case {
+    const char* what;
+    std::function<bool()> add;  // whether a component came back
+    bool returned;
+    int counted;
+    bool logsError;
+  };
+  const Case cases[] = {
+      {"the asked kind", [] { return Frontend().AddPopup<ExitAppPopup>(Content::kExitAppPopupTemplate) != nullptr; },
+       true, 1, false},
+      {"a popup of another kind", [] { return Frontend().AddPopup<RewardPopup>(Content::kExitAppPopupTemplate) != nullptr; },
+       false, 1, false},
+      {"no template set", [] { return Frontend().AddPopup<UIPopup>("") != nullptr; }, false, 0, false},
+      {"a template the bundle lacks", [] { return Frontend().AddPopup<UIPopup>("PF_Nothing") != nullptr; }, false, 0,
+       true},
+      {"a template that is no popup", [] { return Frontend().AddPopup<UIPopup>(Content::kRewardCardTemplate) != nullptr; },
+       false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.log().Clear();
+    EXPECT_EQ(c.add(), c.returned);
+    EXPECT_EQ(Frontend().popupCount(), c.counted);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error) > 0, c.logsError);
+    // Closed again, each counted popup is no longer counted.
+    for (engine::SceneObject* popup : Popups()->children())
+      if (auto* made = popup->GetComponent<UIPopup>()) made->Close();
+    h.Step(2);
+    EXPECT_EQ(Frontend().popupCount(), 0);
+    EXPECT_EQ(ChildNames(Popups()), std::vector<std::string>{});
+  }
+}
+
 TEST_F(FrontEnd, TwoLoadingStartsAndOneFinishShowOnePopupThatTheFinishEnds) {
   App::Instance()->DispatchEvent(AppEvent::LoadingAnimationStart);
   App::Instance()->DispatchEvent(AppEvent::LoadingAnimationStart);
@@ -311,6 +346,8 @@ TEST_F(FrontEnd, AStartPressSendsTheEventTheRequestAndTheExactSwitch) {
   // events it handled reach nothing of it.
   EXPECT_EQ(FrontendController::Instance(), nullptr);
   EXPECT_NE(before, nullptr);
+  EXPECT_FALSE(App::Instance()->HasEvent(AppEvent::NotEnoughIAP));
+  EXPECT_FALSE(App::Instance()->HasEvent(AppEvent::ClaimReward));
   App::Instance()->DispatchEvent(AppEvent::LoadingAnimationStart);
   App::Instance()->DispatchEvent(AppEvent::NotEnoughIAP, {true});
   h.Step();
