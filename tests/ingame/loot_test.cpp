@@ -345,6 +345,24 @@ TEST_F(LootTest, BadTablesAndMissingTemplatesDropNothingAndSayItOnce) {
   EXPECT_EQ(CoinValues(), (std::vector<int>{INT_MAX})) << "the top of the range without overflow";
 }
 
+TEST_F(LootTest, APausedCollectableStandsStillWithItsParticlesStopped) {
+  SceneObject* sparkle = module.templates["pf_magnet"];
+  auto* particles = sparkle->AddComponent<engine::ParticleSystem>();
+  sparkle->GetComponent<MagnetBounty>()->m_Particles = particles;
+  Bounty* magnet = module.CreateObject("pf_magnet")->GetComponent<Bounty>();
+  auto* own = magnet->GetComponent<engine::ParticleSystem>();
+  own->Play();
+  magnet->transform().SetPosition({0, WorldInfo::bottom - 1, 0});
+  GameDirector::GamePaused.Raise();
+  harness.Step(3);
+  EXPECT_FALSE(own->isEmitting());
+  EXPECT_TRUE(magnet->gameObject()->activeSelf()) << "no bottom check while paused";
+  GameDirector::GameResumed.Raise();
+  EXPECT_TRUE(own->isEmitting());
+  harness.Step(2);
+  EXPECT_FALSE(magnet->gameObject()->activeSelf());
+}
+
 TEST_F(LootTest, ADestroyedModuleIsForgottenAndDropsThenDoNothing) {
   auto other = std::make_unique<testing::StandInRunModule>();
   testing::MakeCollectables(*other);
