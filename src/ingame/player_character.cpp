@@ -185,10 +185,9 @@ void IG_PlayableCharacter::Update() {
     m_MaterialIsDirty = false;
     return;
   }
-  const float reach = kSkewSpeed * engine::Time::deltaTime();
-  const engine::Vector2 to = m_SkewDirection - m_CurrentSkew;
-  const float distance = std::sqrt(to.x * to.x + to.y * to.y);
-  m_CurrentSkew = distance <= reach ? m_SkewDirection : m_CurrentSkew + to * (reach / distance);
+  const engine::Vector3 eased =
+      engine::MoveTowards(m_CurrentSkew, m_SkewDirection, kSkewSpeed * engine::Time::deltaTime());
+  m_CurrentSkew = {eased.x, eased.y};
   if (material) {
     material->SetFloat(kSkewH, m_CurrentSkew.x);
     material->SetFloat(kSkewV, m_CurrentSkew.y);
