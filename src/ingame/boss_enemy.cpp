@@ -184,6 +184,7 @@ engine::Bone* BossEnemy::GetBone(const std::string& name) {
   if (it != m_cacheBones.end()) return it->second;
   engine::SkeletonAnimation* skeleton = m_SkeletonMec.get();
   engine::Bone* bone = skeleton ? skeleton->skeleton().FindBone(name) : nullptr;
+  if (!bone) engine::ErrorOnce("boss bone:" + name, "BossEnemy: no bone " + name + " on " + gameObject()->name());
   m_cacheBones[name] = bone;
   return bone;
 }
@@ -238,9 +239,7 @@ void QueenBoss::Awake() {
 void QueenBoss::SetSkin(const std::string& skin) {
   CurrentSkin = skin;
   engine::SkeletonAnimation* skeleton = m_SkeletonMec.get();
-  if (!skeleton) return;
-  // An unknown skin is reported by the skeleton, which keeps what it shows.
-  skeleton->skeleton().SetSkin(skin);
+  if (!skeleton || !ShowsSkin(*skeleton, skin)) return;
   skeleton->skeleton().SetSlotsToSetupPose();
   skeleton->ApplyAnimatorPose();
 }

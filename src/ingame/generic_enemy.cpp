@@ -42,6 +42,15 @@ engine::Image* FindFill(engine::SceneObject* bar) {
 
 }  // namespace
 
+bool ShowsSkin(engine::SkeletonAnimation& skeleton, const std::string& skin) {
+  const engine::SkeletonData* data = skeleton.skeleton().data();
+  if (!data || !data->HasSkin(skin)) {
+    engine::ErrorOnce("skin:" + skin, "No skin " + skin + " on the skeleton of " + skeleton.gameObject()->name());
+    return false;
+  }
+  return skeleton.skeleton().SetSkin(skin);
+}
+
 const GameplayDataModel::WaveEntity* GenericEnemy::WaveRow(int level, int* clamped) {
   const GameplayDataModel* data = Gameplay();
   if (!data || data->waveEntity.empty()) return nullptr;
@@ -205,9 +214,7 @@ void BronzeMonkey::SetSkin(int skin) {
   const std::string name = m_skins[static_cast<size_t>(skin)];
   if (name == m_currentSkin) return;
   engine::SkeletonAnimation* skeleton = m_SkeletonMec.get();
-  if (!skeleton) return;
-  // An unknown skin is reported by the skeleton and leaves it as it was.
-  if (!skeleton->skeleton().SetSkin(name)) return;
+  if (!skeleton || !ShowsSkin(*skeleton, name)) return;
   m_currentSkin = name;
   skeleton->skeleton().SetSlotsToSetupPose();
   skeleton->ApplyAnimatorPose();

@@ -94,6 +94,10 @@ class GenericEnemy : public engine::ComponentBase<GenericEnemy, GameEntity>, pub
   void MakeHealthBar();
 };
 
+// Shows the skin on the skeleton; a skin it lacks is an error line once per name, and nothing
+// changes.
+bool ShowsSkin(engine::SkeletonAnimation& skeleton, const std::string& skin);
+
 // The enemy with the 15 skins of the wave levels on its skeleton.
 class BronzeMonkey : public engine::ComponentBase<BronzeMonkey, GenericEnemy> {
  public:

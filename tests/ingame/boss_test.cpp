@@ -283,6 +283,22 @@ TEST_F(BossTest, BoneLookupsAreCachedMissesToo) {
   size_t warnings = harness.log().Count(engine::LogLevel::Warning);
   EXPECT_EQ(boss->GetBonePosition("no_bone"), Vector3(0, 0, 0));
   EXPECT_EQ(harness.log().Count(engine::LogLevel::Warning), warnings) << "a cached miss asks the skeleton no more";
+  std::vector<std::string> errors = harness.log().Messages(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u) << "one error line for the missing bone";
+  EXPECT_NE(errors[0].find("no_bone"), std::string::npos);
+}
+
+TEST_F(BossTest, AnUnknownSkinIsNamedOnceAndFiresTheDefaultBulletFromTheOrigin) {
+  QueenBoss* boss = Boss(0, "athena_normal");
+  boss->SetSkin("golden_normal");
+  boss->SetSkin("golden_normal");
+  EXPECT_EQ(boss->currentSkin(), "golden_normal");
+  EXPECT_EQ(boss->m_SkeletonMec->skeleton().skinName(), "athena_normal") << "the skeleton keeps what it shows";
+  EXPECT_EQ(boss->GetBulletTemplate(), "PF_Enemy_Bullet_1");
+  EXPECT_EQ(boss->GetAttackPosition(AttackType::One, 0), Vector3(0, 0, 0));
+  std::vector<std::string> errors = harness.log().Messages(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("golden_normal"), std::string::npos);
 }
 
 TEST_F(BossTest, APatternOtherThanSimpleNeverAttacks) {

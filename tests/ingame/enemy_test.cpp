@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -292,6 +293,15 @@ TEST_F(EnemyTest, PausedEnemiesStandStillAndBronzeMonkeysHoldTheirAnimation) {
     monkey->SetSkin(skin);
     EXPECT_EQ(monkey->m_SkeletonMec->skeleton().skinName(), shown) << skin << ": 15 and above keep the skin shown";
   }
+  // A skeleton without one of the skins: named once, the skin shown stays.
+  data->skins.erase(std::find(data->skins.begin(), data->skins.end(), std::string("hama_2")));
+  EXPECT_EQ(harness.log().Count(engine::LogLevel::Error), 0u);
+  monkey->SetSkin(8);
+  monkey->SetSkin(8);
+  EXPECT_EQ(monkey->currentSkin(), "spunk_2");
+  EXPECT_EQ(monkey->m_SkeletonMec->skeleton().skinName(), "spunk_2");
+  ASSERT_EQ(harness.log().Count(engine::LogLevel::Error), 1u);
+  EXPECT_NE(harness.log().Messages(engine::LogLevel::Error)[0].find("hama_2"), std::string::npos);
 
   monkey->m_Animator->SetSpeed(0.75f);
   harness.Step(10);
