@@ -250,7 +250,7 @@ TEST_F(BundleManagerTest, AssetsAndScenesComeOnlyFromLiveBundles) {
   EXPECT_EQ(engine::SceneManager::GetSceneByName("fixture_level"), nullptr);
 
   ASSERT_TRUE(BundleManager::LoadBundle("levels"));
-  EXPECT_EQ(BundleManager::GetAllAssetNames("shared").size(), 25u);
+  EXPECT_EQ(BundleManager::GetAllAssetNames("shared").size(), 27u);
   EXPECT_EQ(BundleManager::LoadAssets<engine::SpriteAtlas>("shared").size(), 3u);
   EXPECT_EQ(BundleManager::LoadSubAssets("shared", "ui_atlas").size(), 3u);
   auto request = BundleManager::LoadAssetAsync<engine::Sprite>("shared", "logo_00");

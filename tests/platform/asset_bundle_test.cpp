@@ -46,7 +46,10 @@ TEST_F(AssetBundleTest, ListsEveryAssetByLowerCasePathAndLeavesScenesOut) {
                                       "assets/bundles/shared/pf_uioverlay_nested.template",
                                       "assets/bundles/shared/pf_uioverlay_plain.template",
                                       "assets/bundles/shared/pf_enemy_bullet_1.template",
-                                      "assets/bundles/shared/pf_enemy_bullet_4.template"}));
+                                      "assets/bundles/shared/pf_enemy_bullet_4.template",
+                                      "assets/bundles/shared/meteor_spawner.template",
+                                      "assets/bundles/shared/pf_simple_wave.template",
+                                      "assets/bundles/shared/pf_queenboss.template"}));
   auto levels = Load("levels");
   ASSERT_TRUE(levels);
   EXPECT_TRUE(levels->GetAllAssetNames().empty());
