@@ -42,7 +42,7 @@ engine::TweenAnimation* PopIn(engine::SceneObject& object) {
   return tween;
 }
 
-engine::SdfText* Text(const std::string& name, engine::SceneObject* parent, engine::Vector2 position) {
+engine::SdfText* ResultText(const std::string& name, engine::SceneObject* parent, engine::Vector2 position) {
   auto* text = Child(name, parent, position, {300, 60})->AddComponent<engine::SdfText>();
   text->fontSize = 40;
   return text;
@@ -86,12 +86,12 @@ UIResultsScreen* BuildResults(engine::SceneObject* parent) {
   screen->m_ShowOnLoad = false;
 
   auto* distance = PanelObject<UIResultDistance>("Distance", root, 480);
-  distance->m_Distance = Text("Value", distance->gameObject(), {120, 0});
+  distance->m_Distance = ResultText("Value", distance->gameObject(), {120, 0});
   Label("Title", distance->gameObject(), {-150, 0}, "UI_DISTANCE");
   distance->m_Animation = PopIn(*distance->gameObject());
 
   auto* score = PanelObject<UIResultScore>("Score", root, 340);
-  score->m_Score = Text("Value", score->gameObject(), {120, 0});
+  score->m_Score = ResultText("Value", score->gameObject(), {120, 0});
   Label("Title", score->gameObject(), {-150, 0}, "UI_SCORE");
   score->m_Animation = PopIn(*score->gameObject());
   engine::SceneObject* stars = Child("Stars", score->gameObject(), {0, -50}, {300, 60});
@@ -105,7 +105,7 @@ UIResultsScreen* BuildResults(engine::SceneObject* parent) {
   score->m_StarAnimator = starAnimator;
 
   auto* gold = PanelObject<UIResultGold>("Gold", root, 200);
-  gold->m_Gold = Text("Value", gold->gameObject(), {120, 0});
+  gold->m_Gold = ResultText("Value", gold->gameObject(), {120, 0});
   gold->m_Animation = PopIn(*gold->gameObject());
 
   auto* loot = PanelObject<UIResultLoot>("Loot", root, 40);
@@ -115,7 +115,7 @@ UIResultsScreen* BuildResults(engine::SceneObject* parent) {
   loot->m_Grid = grid;
 
   auto* exp = PanelObject<UIResultExp>("Experience", root, -200);
-  exp->m_CurrentLevel = Text("Level", exp->gameObject(), {-220, 0});
+  exp->m_CurrentLevel = ResultText("Level", exp->gameObject(), {-220, 0});
   exp->m_Portrait = Child("Portrait", exp->gameObject(), {-120, 0}, {90, 90})->AddComponent<engine::Image>();
   auto* bar = Child("Progress", exp->gameObject(), {80, 0}, {260, 30})->AddComponent<engine::Image>();
   bar->SetType(engine::Image::Type::Filled);
@@ -147,7 +147,7 @@ UIRewardScreen* BuildOffer(engine::SceneObject* parent) {
   auto* offer = root->AddComponent<UIRewardScreen>();
   offer->m_ShowOnLoad = false;
   offer->m_AmountTitle = Label("Title", root, {0, 400}, "");
-  offer->m_AmountQuantity = Text("Quantity", root, {0, 300});
+  offer->m_AmountQuantity = ResultText("Quantity", root, {0, 300});
 
   engine::Ref<UIRewardScreen> self(offer);
   engine::SceneObject* choice = Child("Choice", root, {0, -200}, {640, 300});

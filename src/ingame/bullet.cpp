@@ -1,6 +1,7 @@
 #include "ingame/bullet.h"
 
 #include "framework/bundle_manager.h"
+#include "framework/utilities.h"
 #include "ingame/stat_calculator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr const char* kTrailBundle = "shared";
 constexpr const char* kLeaveAreaTag = "Scene";
 constexpr const char* kPreviewLayer = "VFX";
-
-void SetLayerWithChildren(engine::SceneObject& object, int layer) {
-  object.SetLayerValue(layer);
-  for (engine::SceneObject* child : object.children()) SetLayerWithChildren(*child, layer);
-}
 
 }  // namespace
 
@@ -94,7 +90,7 @@ void BulletBase::SetupForUI() {
     sprite->SetSortingLayerName(kPreviewLayer);
   const int layer = engine::LayerMask::NameToLayer(kPreviewLayer);
   if (layer >= 0)
-    SetLayerWithChildren(*gameObject(), layer);
+    Core::SceneObjectExtension::SetLayer(gameObject(), layer, true);
   else
     engine::Log::Warning(std::string("BulletBase: no layer named ") + kPreviewLayer + " for the preview");
   if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetGravityScale(0);

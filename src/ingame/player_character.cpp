@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/sfx_manager.h"
+#include "framework/utilities.h"
 #include "ingame/stat_calculator.h"
 #include "ingame/text_vfx.h"
 #include "ingame/vfx_manager.h"
@@ -45,11 +46,6 @@ SFXFile DeathSound(DeathReason reason) {
     case DeathReason::Water: return SFXFile::death_hit_water;
   }
   return SFXFile::death_hit_punch;
-}
-
-void SetLayerWithChildren(engine::SceneObject& object, int layer) {
-  object.SetLayerValue(layer);
-  for (engine::SceneObject* child : object.children()) SetLayerWithChildren(*child, layer);
 }
 
 engine::Routine CallAfterRealSeconds(float seconds, engine::Ref<IG_PlayableCharacter> owner,
@@ -315,7 +311,7 @@ void IG_PlayableCharacter::SetupColliders() {
   object->SetTag(kCollectorTag);
   const int layer = engine::LayerMask::NameToLayer(kCharacterLayer);
   if (layer >= 0)
-    SetLayerWithChildren(*object, layer);
+    Core::SceneObjectExtension::SetLayer(object, layer, true);
   else
     engine::Log::Warning(std::string("IG_PlayableCharacter: no layer named ") + kCharacterLayer);
   m_Bounds = box;
