@@ -179,6 +179,36 @@ TEST_F(SettingsTest, StoredVolumesOutsideTheRangeAreClamped) {
   }
 }
 
+TEST_F(SettingsTest, AtWakeTheCurrentLanguageIsAppliedAgainWithoutTheLoadingAnimation) {
+  struct Case {
+    GameLanguage language;
+    int index;       // the marked button, -1 for none
+    int languageChanges;
+  };
+  const Case cases[] = {{GameLanguage::Hindi, 14, 1}, {GameLanguage::Portugese, 5, 1}, {GameLanguage::None, -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Core::EnumName(c.language));
+    App::Instance()->Language = c.language;
+    int changes = 0;
+    const int listener = Core::LocalisationDB::OnLanguageChanged.Add([&](bool) { ++changes; });
+    BusRecorder bus(AppEvent::LoadingAnimationStart);
+    engine::SceneObject* root = engine::SceneObject::Create("Frontend", canvas);
+    auto* own = root->AddComponent<Core::Controller>();
+    auto* view = Content::BuildSettingsView(root)->GetComponent<UIFrontEndSettings>();
+    ASSERT_TRUE(h.RunUntil([&] { return own->HasStartFinished(); }, 5));
+    Core::LocalisationDB::OnLanguageChanged.Remove(listener);
+    EXPECT_EQ(view->currentLanguageIndex(), c.index);
+    EXPECT_EQ(changes, c.languageChanges);
+    EXPECT_EQ(App::Instance()->Language, c.language);
+    EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationStart), 0u);
+    int marks = 0;
+    for (engine::SceneObject* button : view->m_LanguageButtons->children()) marks += button->Find("Pointer")->activeSelf();
+    EXPECT_EQ(marks, c.index >= 0 ? 1 : 0);
+    engine::Engine::Destroy(root);
+    h.Step();
+  }
+}
+
 TEST_F(SettingsTest, AMissingLanguageButtonOrPointerIsLoggedAndTheRestWorks) {
   engine::SceneObject* root = engine::SceneObject::Create("Frontend", canvas);
   auto* own = root->AddComponent<Core::Controller>();
