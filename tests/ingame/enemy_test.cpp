@@ -135,9 +135,17 @@ TEST_F(EnemyTest, TheBarShowsFromTheFirstRealHitAndTheSecondKills) {
   EXPECT_TRUE(enemy->GetAttachPoint("UIHealthAnchor")->activeSelf());
   EXPECT_FLOAT_EQ(enemy->fill()->fillAmount(), 0.25f);
   EXPECT_EQ(enemy->overlay()->transform().position(), enemy->GetAttachPoint("UIHealthAnchor")->transform().position());
+  const Vector3 diedAt = enemy->transform().position();
   Hit(enemy, 1.5f);
   EXPECT_FALSE(enemy->IsAlive());
   EXPECT_FLOAT_EQ(enemy->fill()->fillAmount(), 0);
+  int smokes = 0;
+  for (VFX* fx : engine::Engine::FindObjectsOfType<VFX>(false))
+    if (fx->gameObject()->name().rfind("death_smoke", 0) == 0) {
+      ++smokes;
+      EXPECT_NEAR(fx->transform().position().y, diedAt.y, 0.2f) << "where it died";
+    }
+  EXPECT_EQ(smokes, 1) << "its death effect";
   EXPECT_EQ(killed, std::vector<GenericEnemy*>{enemy});
   EXPECT_FALSE(enemy->gameObject()->activeSelf());
   EXPECT_FALSE(enemy->overlay()->activeSelf());
