@@ -23,6 +23,7 @@
 #include "ingame/game_director.h"
 #include "ingame/generic_enemy.h"
 #include "ingame/loot_manager.h"
+#include "ingame/meteor.h"
 #include "ingame/run_fixture.h"
 #include "ingame/scripted_random.h"
 #include "ingame/weapon_fixtures.h"
@@ -92,6 +93,13 @@ class GameModuleTest : public ::testing::Test {
     testing::NameLayers();
     testing::RegisterBulletTemplates();
     testing::RegisterCharacterTemplate();
+    engine::Templates::Register(GameSpawner::kMeteorTemplate, [](SceneObject& root) {
+      auto* comit = root.AddComponent<FallingComit>();
+      comit->m_WarningLine = SceneObject::Create("Line", &root);
+      SceneObject* meteor = SceneObject::Create("pf_meteor", &root);
+      meteor->SetActive(false);
+      comit->m_MeteorTemplate = meteor;
+    });
     ASSERT_TRUE(testing::LoadSharedBundle());
     testing::SetUpRun(SceneObject::Create("World"));
     App* app = App::Instance();
