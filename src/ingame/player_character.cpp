@@ -30,6 +30,7 @@ constexpr const char* kBountyLayer = "BountyEntity";
 constexpr const char* kGeneratedCollider = "GeneratedCollider";
 constexpr const char* kCollectorTag = "PlayerCollector";
 constexpr const char* kCharacterLayer = "Character";
+constexpr const char* kHitTag = "Player";
 constexpr engine::Vector2 kGeneratedColliderSize{0.74f, 2};
 
 float SqrDistance(engine::Vector2 a, engine::Vector2 b) {
@@ -80,6 +81,8 @@ void IG_PlayableCharacter::Awake() {
   if (!m_BodyRenderer) missing("body renderer");
   if (!m_attractorTransform) missing("attractor anchor");
   if (!m_VFXPosition) missing("effect anchor");
+  // Bullets, bodies and meteors hit only a collider tagged "Player" on the character's own object.
+  if (!GetComponent<engine::Collider2D>() || !gameObject()->CompareTag(kHitTag)) missing("hit collider tagged Player");
   m_onPaused = GameDirector::GamePaused.Add(this, [this] { OnGamePaused(); });
   m_onRampage = GameDirector::OnSpecialRampage.Add(this, [this](bool state, float duration) {
     OnSpecialRampage(state, duration);
@@ -288,7 +291,10 @@ void IG_PlayableCharacter::PlayDeathAnimation(std::function<void()> onDeathCompl
   m_onDeathComplete = std::move(onDeathComplete);
   StopPersistentFx();
   Fx(kDeathSmokeFx);
-  engine::TweenAnimation::PlayForwardById(*gameObject(), kDeathTweens);
+  if (engine::TweenAnimation::PlayForwardById(*gameObject(), kDeathTweens) > 0) return;
+  // Without its animation nothing would end the death, and the run would never reach its results.
+  engine::Log::Error("IG_PlayableCharacter: " + gameObject()->name() + " has no death tweens; it dies without them");
+  OnDeathAnimationComplete();
 }
 
 void IG_PlayableCharacter::OnDeathAnimationComplete() {
@@ -328,7 +334,9 @@ void IG_PlayableCharacter::OnAttacked(const Damage& damage, DamageResult& result
   result = DamageResult::None;
 }
 
+// A second pause would save the stopped speed, and the resume would then keep the animator stopped.
 void IG_PlayableCharacter::OnGamePaused() {
+  if (m_IsPaused) return;
   if (m_Animator) {
     m_lastSpeed = m_Animator->speed();
     m_Animator->SetSpeed(0);
