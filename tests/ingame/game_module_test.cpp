@@ -608,6 +608,18 @@ TEST_F(GameModuleTest, TemplatesAreLoadedOnceAndMissesAreCached) {
   EXPECT_EQ(m->CreateObject("PF_Bullet_03"), made) << "the freed one again";
 }
 
+TEST_F(GameModuleTest, ATemplateMissingFromSharedComesFromAnimations) {
+  ProbedModule* m = Load();
+  ASSERT_TRUE(Core::BundleManager::LoadBundle("animations"));
+  engine::Templates::Register("pf_anim_fixture", [](SceneObject&) {});
+  SceneObject* fromAnimations = Core::BundleManager::LoadAsset<engine::Template>("animations", "pf_anim_fixture")->gameObject();
+  EXPECT_EQ(m->GetOrLoadTemplate("pf_anim_fixture"), fromAnimations);
+  SceneObject* fromShared = Core::BundleManager::LoadAsset<engine::Template>("shared", testing::kCharacterTemplate)->gameObject();
+  ASSERT_NE(fromShared, Core::BundleManager::LoadAsset<engine::Template>("animations", testing::kCharacterTemplate)->gameObject());
+  EXPECT_EQ(m->GetOrLoadTemplate(testing::kCharacterTemplate), fromShared) << "\"shared\" first";
+  EXPECT_EQ(harness.log().Count(engine::LogLevel::Error), 0u);
+}
+
 TEST_F(GameModuleTest, PooledNamesMapBackToTheirTemplate) {
   const std::pair<const char*, const char*> cases[] = {
       {"pf_coin_123456(Clone)", "pf_coin"},
