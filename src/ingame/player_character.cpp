@@ -1,6 +1,7 @@
 #include "ingame/player_character.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include "app/app.h"
@@ -14,6 +15,7 @@
 #include "platform/routine.h"
 #include "platform/time.h"
 #include "platform/tween_animation.h"
+#include "platform/warn_once.h"
 
 namespace Pelleron {
 
@@ -280,7 +282,14 @@ TextVFX* IG_PlayableCharacter::TextFx(const std::string& id, const std::string& 
   VFXManager* effects = VFXManager::Instance();
   if (!effects) return nullptr;
   const engine::Vector3 above = transform().position() + engine::Vector3{0, kTextFxHeight, 0};
-  TextVFX* effect = effects->PlayUIFX<TextVFX>(id, above);
+  TextVFX* effect = nullptr;
+  try {
+    effect = effects->PlayUIFX<TextVFX>(id, above);
+  } catch (const std::runtime_error& e) {
+    // Without its text a power-up still takes effect and its collection finishes.
+    engine::ErrorOnce("ui effect:" + id, e.what());
+    return nullptr;
+  }
   if (!effect) return nullptr;
   if (!text.empty()) effect->SetText("text", text);
   effect->Play();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,8 +10,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/app_events.h"
+#include "data/game_session.h"
 #include "framework/bundle_manager.h"
 #include "framework/crc32.h"
+#include "ingame/bounty.h"
 #include "ingame/damage.h"
 #include "ingame/stat_calculator.h"
 #include "ingame/frame_time.h"
@@ -457,6 +461,36 @@ TEST_F(CharacterTest, ATextEffectShowsItsTextAboveTheCharacter) {
   EXPECT_EQ(shown->Text("text")->text(), "+1");
   TextVFX* plain = character->TextFx(testing::kTextEffect, "");
   EXPECT_EQ(plain->Text("text")->text(), "") << "an empty text leaves the field";
+}
+
+// A power-up whose text the UI effects lack still takes effect, and its collection tells the
+// screens; the missing text is named once.
+TEST_F(CharacterTest, PowerUpsWithoutTheirTextEffectsStillTakeEffect) {
+  GameSession session;
+  int updates = 0;
+  Core::EventListener listener([&](const Core::EventArgs&) { ++updates; });
+  App::Instance()->AddEventListener(GameEvent::SessionUpdated, listener);
+  auto collect = [&](auto* bounty) {
+    bounty->Generate({0, 0, 0}, 1, nullptr);
+    EXPECT_NO_THROW(bounty->Collect(session, character));
+  };
+  const size_t before = harness.log().Messages(engine::LogLevel::Error).size();
+  collect(SceneObject::Create("pf_magnet")->AddComponent<MagnetBounty>());
+  collect(SceneObject::Create("pf_magnet")->AddComponent<MagnetBounty>());
+  collect(SceneObject::Create("pf_doubleTake")->AddComponent<DoubleTakeBounty>());
+  collect(SceneObject::Create("pf_rampage")->AddComponent<RampageBounty>());
+  EXPECT_EQ(character->attractor(), AttractorType::Basic);
+  EXPECT_EQ(character->Weapon()->currentBehaviour(), WeaponBehaviour::Types::DoubleTake);
+  EXPECT_TRUE(character->rampage());
+  EXPECT_EQ(updates, 4);
+  std::vector<std::string> errors = harness.log().Messages(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size() - before, 3u) << "one line per missing text";
+  for (const char* name : {"magnet_powerup", "doubletake_powerup", "rampage_powerup"})
+    EXPECT_EQ(std::count_if(errors.begin() + static_cast<std::ptrdiff_t>(before), errors.end(),
+                            [&](const std::string& line) { return line.find(name) != std::string::npos; }),
+              1)
+        << name;
+  EXPECT_EQ(character->TextFx("no_such_text", "+1"), nullptr);
 }
 
 TEST_F(CharacterTest, TheSkillSetsTheWeaponsPatternOrTheMagnetForTheRun) {
