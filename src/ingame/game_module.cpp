@@ -10,14 +10,15 @@
 #include "framework/bundle_manager.h"
 #include "framework/game_storage.h"
 #include "ingame/boss_enemy.h"
+#include "ingame/boss_module_states.h"
 #include "ingame/bounty.h"
 #include "ingame/generic_enemy.h"
 #include "ingame/loot_manager.h"
 #include "ingame/particle_vfx.h"
 #include "ingame/scene_object_pool.h"
 #include "ingame/vfx_manager.h"
+#include "ingame/wave_module_state.h"
 #include "platform/assets.h"
-#include "platform/debug_gui.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 
@@ -31,12 +32,6 @@ const T* Arg(const std::vector<std::any>& args, size_t index) {
   return index < args.size() ? std::any_cast<T>(&args[index]) : nullptr;
 }
 
-// A run state that stands in for one of the play states until it is built.
-class PlayStateStandIn : public Core::ModuleState {
- public:
-  using Core::ModuleState::ModuleState;
-};
-
 }  // namespace
 
 GameModule::GameModule(IG_WorldHandler* world)
@@ -48,10 +43,10 @@ GameModule::~GameModule() {
 }
 
 void GameModule::RegisterPlayStates() {
-  RegisterState("Wave", std::make_unique<PlayStateStandIn>(this));
-  RegisterState("BossIntro", std::make_unique<PlayStateStandIn>(this));
-  RegisterState("BossFight", std::make_unique<PlayStateStandIn>(this));
-  RegisterState("BossFinished", std::make_unique<PlayStateStandIn>(this));
+  RegisterState("Wave", std::make_unique<WaveModuleState>(this, m_GameSpawner.get()));
+  RegisterState("BossIntro", std::make_unique<BossIntroModuleState>(this));
+  RegisterState("BossFight", std::make_unique<BossModuleState>(this));
+  RegisterState("BossFinished", std::make_unique<BossFinishedModuleState>(this, kBossFinishedResetTime));
 }
 
 bool GameModule::Fail(const std::string& message) {
@@ -170,9 +165,7 @@ void GameModule::OnComponentDestroy() {
 
 void GameModule::OnGUI() {
   BaseModule::OnGUI();
-  if (!m_ShowDebug) return;
-  engine::DebugGui::Label({50, 50, 100, 25}, "State: " + m_StateMachine.StateName(), m_debugFontStyle.fontSize,
-                          m_debugFontStyle.textColor);
+  // The debug label is drawn by the debug GUI only when asked for; nothing asks for it.
 }
 
 void GameModule::StartGame() {

@@ -26,16 +26,8 @@ using engine::SceneObject;
 
 // The warning template of bundle "shared", made the way the game's is (or without its component).
 void RegisterWarning(bool withComit) {
-  engine::Templates::Register(GameSpawner::kMeteorTemplate, [withComit](SceneObject& root) {
-    if (!withComit) return;
-    auto* comit = root.AddComponent<FallingComit>();
-    comit->m_WarningLine = SceneObject::Create("Line", &root);
-    SceneObject* meteor = SceneObject::Create("pf_meteor", &root);
-    meteor->SetActive(false);
-    meteor->AddComponent<engine::BoxCollider2D>()->SetIsTrigger(true);
-    meteor->AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
-    comit->m_MeteorTemplate = meteor;
-  });
+  if (withComit) engine::Templates::Register(GameSpawner::kMeteorTemplate, testing::BuildMeteorWarning);
+  else engine::Templates::Register(GameSpawner::kMeteorTemplate, [](SceneObject&) {});
 }
 
 // The world 7.2 x 12.8 and a bare character at (1.5, -5).

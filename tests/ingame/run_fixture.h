@@ -23,6 +23,7 @@
 #include "ingame/vfx_manager.h"
 #include "ingame/ig_world_handler.h"
 #include "ingame/loot_manager.h"
+#include "ingame/meteor.h"
 #include "ingame/run_module.h"
 #include "ingame/stat_calculator.h"
 #include "ingame/world_info.h"
@@ -216,12 +217,15 @@ T* MakeEnemy(engine::SceneObject* parent, const std::string& name, engine::Vecto
 }
 
 // The formation template "pf_simple_wave": five enemies in a row, moved in a fixed time.
+inline void BuildFormation(engine::SceneObject& root) {
+  root.AddComponent<IG_SimpleWave>()->m_Movement = Movement::ConstantTimeY;
+  for (int i = 0; i < kFormationSize; ++i)
+    MakeEnemy(&root, "Enemy" + std::to_string(i), {(i - 2) * kEnemySpacing, 0, 0});
+}
 inline engine::SceneObject* MakeFormationTemplate() {
   engine::SceneObject* root = engine::SceneObject::Create("pf_simple_wave");
   root->SetActive(false);
-  root->AddComponent<IG_SimpleWave>()->m_Movement = Movement::ConstantTimeY;
-  for (int i = 0; i < kFormationSize; ++i)
-    MakeEnemy(root, "Enemy" + std::to_string(i), {(i - 2) * kEnemySpacing, 0, 0});
+  BuildFormation(*root);
   return root;
 }
 
@@ -246,9 +250,9 @@ inline void RegisterBossBullets() {
 // "PF_QueenBoss": a skeleton with the attack bones and the three skins of each kind, an animator
 // whose "attack1" fires one shot at 0.1 s and "attack2" the two shots of the third attack, each
 // ending with its completion event, and the attack handler that relays them.
-inline engine::SceneObject* MakeBossTemplate() {
-  engine::SceneObject* root = engine::SceneObject::Create("PF_QueenBoss");
-  root->SetActive(false);
+template <class Boss = QueenBoss>
+void BuildBoss(engine::SceneObject& rootObject) {
+  engine::SceneObject* root = &rootObject;
   root->SetTag("Attackable");
   root->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
   auto* box = root->AddComponent<engine::BoxCollider2D>();
@@ -300,7 +304,7 @@ inline engine::SceneObject* MakeBossTemplate() {
   controller->states = {idle, one, three};
   root->AddComponent<engine::Animator>()->SetController(controller);
   auto* handler = root->AddComponent<AttackHandler>();
-  auto* boss = root->AddComponent<QueenBoss>();
+  auto* boss = root->AddComponent<Boss>();
   boss->m_Box = box;
   boss->m_Movement = Movement::Unmanaged;
   boss->m_SkeletonMec = skeleton;
@@ -308,7 +312,34 @@ inline engine::SceneObject* MakeBossTemplate() {
   engine::SceneObject* anchor = engine::SceneObject::Create("UIHealthAnchor", root);
   anchor->transform().SetLocalPosition({0, 1.2f, 0});
   boss->m_AttachPoint.Set("UIHealthAnchor", anchor);
+}
+inline engine::SceneObject* MakeBossTemplate() {
+  engine::SceneObject* root = engine::SceneObject::Create("PF_QueenBoss");
+  root->SetActive(false);
+  BuildBoss(*root);
   return root;
+}
+
+// "meteor_spawner": a warning line and the meteor it drops.
+inline void BuildMeteorWarning(engine::SceneObject& root) {
+  auto* comit = root.AddComponent<FallingComit>();
+  comit->m_WarningLine = engine::SceneObject::Create("Line", &root);
+  engine::SceneObject* meteor = engine::SceneObject::Create("pf_meteor", &root);
+  meteor->SetActive(false);
+  auto* box = meteor->AddComponent<engine::BoxCollider2D>();
+  box->SetSize({0.6f, 0.6f});
+  box->SetIsTrigger(true);
+  meteor->AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
+  meteor->AddComponent<Meteor>()->m_Collider = box;
+  comit->m_MeteorTemplate = meteor;
+}
+
+// The formation, boss and meteor warning templates of bundle "shared", for the run module to load
+// by name.
+inline void RegisterRunTemplates() {
+  engine::Templates::Register("pf_simple_wave", BuildFormation);
+  engine::Templates::Register("PF_QueenBoss", BuildBoss<QueenBoss>);
+  engine::Templates::Register("meteor_spawner", BuildMeteorWarning);
 }
 
 }  // namespace Pelleron::testing
