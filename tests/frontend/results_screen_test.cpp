@@ -303,6 +303,8 @@ TEST_F(OfferTest, RetryOpensTheOfferOnlyWhenEveryConditionHolds) {
 TEST_F(OfferTest, TheCountdownRunsElevenToOneThenTheAdvertPaysAndAcceptRetriesOnce) {
   Pelleron::testing::BusRecorder bus(AppEvent::RequestRetry);
   Open(Session());
+  PlayOut();  // the hidden offer does not count while the panels play
+  EXPECT_FALSE(views.offer->showingAd());
   views.results->Retry();
   ASSERT_TRUE(views.offer->gameObject()->activeSelf());
   EXPECT_EQ(views.offer->m_AmountQuantity->text(), "x150");
@@ -407,6 +409,48 @@ TEST_F(ResultsTest, TheExperiencePanelEndsAtTheLevelAndPointsTheRunEndSaves) {
     const float fill = level >= last ? 1.0f : App::Instance()->GetCharacterProgress(level, points, rarity);
     EXPECT_NEAR(Exp()->percentage(), fill, 1e-4f) << "level " << level << " points " << points;
     EXPECT_EQ(Exp()->m_NextReward->gameObject()->activeSelf(), level < last);
+  }
+}
+
+TEST_F(ResultsTest, TheExperienceBarFillsSlowlyFromBelowHalfAndFasterFromHalfOrMore) {
+  const auto& db = *App::Instance()->GameDB;
+  const Rarity rarity = db.GetCharacterData(character)->rarity;
+  const int need = db.levelData->expLevel[0].Exp(rarity);
+  ASSERT_GE(need, 8);
+  struct Case {
+    const char* name;
+    int points;
+    int killExp;
+    float seconds;
+  };
+  const std::vector<Case> cases = {
+      {"from below half", need / 8, need / 4, UIResultExp::kSlowFillSeconds},
+      {"from half", (need + 1) / 2, need / 4, UIResultExp::kFastFillSeconds},
+      {"from above half", need * 3 / 4, need / 8, UIResultExp::kFastFillSeconds},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GameSession session = Session();
+    session.characterLevel = 0;
+    session.characterPoints = c.points;
+    session.killExp = c.killExp;
+    const float from = App::Instance()->GetCharacterProgress(0, c.points, rarity);
+    const float to = static_cast<float>(c.points + c.killExp) / static_cast<float>(need);
+    Open(session);
+    std::vector<float> fills;  // one a frame from the first step away from the start
+    ASSERT_TRUE(Frames([&] {
+      const float fill = Exp()->percentage();
+      if (fills.empty() && std::fabs(fill - from) < 1e-6f) return false;
+      fills.push_back(fill);
+      return std::fabs(fill - to) < 1e-6f;
+    }));
+    const float took = static_cast<float>(fills.size()) * kFrame;
+    EXPECT_NEAR(took, c.seconds, 2 * kFrame) << "from " << from << " to " << to;
+    // Even steps: halfway through the time the bar is halfway there.
+    const float half = fills[fills.size() / 2];
+    EXPECT_NEAR(half, from + (to - from) * 0.5f, std::fabs(to - from) * 2 * kFrame / c.seconds + 1e-4f);
   }
 }
 
