@@ -142,21 +142,37 @@ TEST_F(AdvertButtonTest, APearlRuleShowsTheGemIconAndADisabledOrMissingRuleHides
 }
 
 TEST_F(AdvertButtonTest, TheCountdownTicksEverySecondAndGivesTheFullViewsAtTheWindowsEnd) {
-  SetRecord(2, kDailyMax, 3);
-  UIAdvertisementButton* button = Button();
-  ASSERT_TRUE(button->countingDown());
-  std::vector<int64_t> shown;
-  while (button->countingDown() && shown.size() < 10) {
-    const std::string before = PendingKey(button) + std::to_string(button->videoTimeRemaining());
+  struct Case {
+    const char* name;
+    bool fullTime;
+    const char* textKey;  // the duration's text in the pending face
+  };
+  for (const Case& c : {Case{"short text", false, "STR_UI_TIMETEXT_S"},
+                        Case{"full remaining text", true, "STR_UI_TIMEREMAININGTEXT_S"}}) {
+    SCOPED_TRACE(c.name);
+    SetRecord(2, kDailyMax, 3);
+    UIAdvertisementButton* button = Button();
+    button->m_useFullTimeRemaining = c.fullTime;
+    ASSERT_TRUE(button->countingDown());
+    std::vector<int64_t> shown;
+    while (button->countingDown() && shown.size() < 10) {
+      const std::string before = PendingKey(button) + std::to_string(button->videoTimeRemaining());
+      Frames(1);
+      if (PendingKey(button) + std::to_string(button->videoTimeRemaining()) != before) {
+        shown.push_back(button->videoTimeRemaining());
+        EXPECT_EQ(PendingKey(button), c.textKey);
+        EXPECT_EQ(button->m_pendingTxt->args(),
+                  (std::vector<Core::FormatArg>{static_cast<int>(button->videoTimeRemaining())}));
+      }
+    }
+    EXPECT_EQ(shown, (std::vector<int64_t>{2, 1, 0})) << "one tick a second, then the window is over";
+    EXPECT_EQ(button->availableViews(), kDailyMax);
     Frames(1);
-    if (PendingKey(button) + std::to_string(button->videoTimeRemaining()) != before)
-      shown.push_back(button->videoTimeRemaining());
+    EXPECT_TRUE(button->ready());
+    EXPECT_EQ(InfoText(button), "5/5 left");
+    engine::Engine::Destroy(button->gameObject());
+    Frames(1);
   }
-  EXPECT_EQ(shown, (std::vector<int64_t>{2, 1, 0})) << "one tick a second, then the window is over";
-  EXPECT_EQ(button->availableViews(), kDailyMax);
-  Frames(1);
-  EXPECT_TRUE(button->ready());
-  EXPECT_EQ(InfoText(button), "5/5 left");
 }
 
 // ---------------------------------------------------------------------------------------------
