@@ -178,12 +178,15 @@ TEST_F(ResultsTest, ALootTilePerDroppedChestThreeAndAHalfTenthsApart) {
     SetUp();
     GameSession session = Session();
     session.droppedLoot = c.dropped;
+    session.killExp = 1;  // the experience bar moves from its first frame
     Open(session);
     std::vector<double> madeAt;
+    double experienceAt = -1;
     const double start = engine::Time::realtimeSinceStartup();
     Frames([&] {
       while (madeAt.size() < Loot()->generatedLoot().size()) madeAt.push_back(engine::Time::realtimeSinceStartup() - start);
-      return Exp()->percentage() > 0 || engine::Time::realtimeSinceStartup() - start > 4;
+      if (Exp()->percentage() > 0) experienceAt = engine::Time::realtimeSinceStartup() - start;
+      return experienceAt >= 0 || engine::Time::realtimeSinceStartup() - start > 4;
     });
     const auto& tiles = Loot()->generatedLoot();
     ASSERT_EQ(tiles.size(), c.skins.size());
@@ -198,6 +201,9 @@ TEST_F(ResultsTest, ALootTilePerDroppedChestThreeAndAHalfTenthsApart) {
         EXPECT_NEAR(madeAt[i] - madeAt[i - 1], 0.35, kFrame + 1e-6) << i;
       }
     }
+    // After the last tile: its 0.35 s, the closing 0.5 s and the panel's 0.15 s before the bar moves.
+    ASSERT_GE(experienceAt, 0);
+    EXPECT_NEAR(experienceAt - madeAt.back(), 0.35 + 0.5 + 0.15, 2 * kFrame + 1e-6);
     EXPECT_EQ(h.log().Contains(engine::LogLevel::Error, "no loot table \"no_such_chest\""), c.dropped == std::vector<std::string>{"no_such_chest"});
   }
 }
