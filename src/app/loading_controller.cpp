@@ -109,16 +109,12 @@ engine::Routine LoadingController::LoadUser() {
   auto answered = [answer](bool success) { *answer = success; };
   const bool newPlayer = app->UserID.empty();
   if (newPlayer) {
-    engine::Log::Info("Request UserServer.CreateUser sent");
     UserServer::CreateUser(answered);
   } else {
-    engine::Log::Info("Request UserServer.GetUser sent");
     UserServer::GetUser(app->UserID, answered);
   }
   while (!answer->has_value()) co_await engine::EndOfFrame{};
   const bool success = **answer;
-  engine::Log::Info(std::string("Request UserServer.") + (newPlayer ? "CreateUser" : "GetUser") + " answered: " +
-                    (success ? "success" : "failure"));
   const std::string recordId = app->UserData->UID.value_or("");
   if (success && newPlayer) {
     app->SetUser(recordId);

@@ -80,11 +80,9 @@ engine::Routine StandInRunController::PlayAndGoHome() {
   const int sessions = app && app->UserData ? app->UserData->stats.numOfSessions : 0;
   Analytics::LogEvent(AnalyticsEvents::SessionEnd, {{AnalyticsEvents::SessionNumber, sessions}});
   auto answer = std::make_shared<std::optional<bool>>();
-  engine::Log::Info("Request SessionServer.End sent");
   SessionServer::End(FixedRun(), [answer](bool success) { *answer = success; });
   while (!answer->has_value()) co_await END_OF_FRAME;
   m_saved = **answer;
-  engine::Log::Info(std::string("Request SessionServer.End answered: ") + (m_saved ? "success" : "failure"));
   LoadInfo home("", "frontend_scene");
   home.SetActive = true;
   loader->SwitchScene({home}, {UnloadInfo("mode_original", "mode_original"), UnloadInfo("", "ingame_hud")});

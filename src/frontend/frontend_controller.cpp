@@ -448,9 +448,7 @@ void FrontendController::OnStartGame() {
   Analytics::LogEvent(AnalyticsEvents::SessionStart, {{AnalyticsEvents::SessionNumber, sessions}});
   m_startingGame = true;
   Dispatch(AppEvent::LoadingAnimationStart);
-  Say("request SessionServer.Start sent");
   SessionServer::Start([self = engine::Ref<FrontendController>(this)](bool success) {
-    Say(std::string("request SessionServer.Start answered: ") + (success ? "success" : "failure"));
     if (!self) return;
     if (success) {
       self->LoadGame();
@@ -484,9 +482,7 @@ void FrontendController::OnPremiumGasha() {
   }
   Analytics::LogEvent(AnalyticsEvents::BuyGasha);
   Dispatch(AppEvent::LoadingAnimationStart);
-  Say("request GashaServer.Roll premium sent");
   GashaServer::Roll(GashaType::Premium, [](bool success, const Core::PairIntList& rewards) {
-    Say(std::string("request GashaServer.Roll premium answered: ") + (success ? "success" : "failure"));
     Dispatch(AppEvent::LoadingAnimationFinish);
     if (!success) return;
     SFXManager::PlaySFX(SFXFile::treasure_chest_01);

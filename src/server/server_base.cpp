@@ -1,6 +1,7 @@
 #include "server/server_base.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/app.h"
 #include "data/json_token_update.h"
@@ -47,16 +48,27 @@ ReplyCallback RequestServer::MergedAtOnce(RequestCallback callback) {
 
 ReplyCallback RequestServer::Complete(Completion kind, std::function<void(bool, const PairIntList&)> callback,
                                       bool rewards) {
-  return [this, kind, callback = std::move(callback), rewards](bool success, int64_t, const Bytes& body) {
+  std::string request = std::exchange(m_sending, std::string());
+  if (!request.empty()) engine::Log::Info("Request " + request + " sent");
+  // The answer is printed when the caller takes it in, just before its callback runs.
+  auto told = [request](bool ok) {
+    if (!request.empty()) engine::Log::Info("Request " + request + " answered: " + (ok ? "success" : "failure"));
+  };
+  return [this, kind, callback = std::move(callback), rewards, told](bool success, int64_t, const Bytes& body) {
     if (kind == Completion::MergedAtOnce) {
       const bool ok = success && MergeReply(body, nullptr);
-      if (callback) CompleteRequest([callback, ok] { callback(ok, {}); });
+      if (!callback) return told(ok);
+      CompleteRequest([callback, ok, told] {
+        told(ok);
+        callback(ok, {});
+      });
       return;
     }
-    CompleteRequest([kind, callback, success, body, rewards] {
+    CompleteRequest([kind, callback, success, body, rewards, told] {
       bool ok = success;
       PairIntList list;
       if (ok && kind == Completion::Posted) ok = MergeReply(body, rewards ? &list : nullptr);
+      told(ok);
       if (callback) callback(ok, list);
     });
   };

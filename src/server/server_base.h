@@ -100,7 +100,9 @@ class RequestServer : public Core::Module {
   // Runs `action` on this server's loop 1.0 s of scaled time from now.
   void CompleteRequest(std::function<void()> action);
 
-  // The client halves' completions, as reply callbacks to hand to a server half.
+  // The client halves' completions, as reply callbacks to hand to a server half. A completion made
+  // after ForRequest prints "Request <entry> sent" now and "Request <entry> answered: success" (or
+  // "failure") when the caller is told.
   ReplyCallback Posted(RequestCallback callback);
   // The run start: nothing to merge.
   ReplyCallback PostedWithoutMerge(RequestCallback callback);
@@ -173,6 +175,9 @@ class RequestServer : public Core::Module {
   static PairIntList RewardsFromJson(const Json& rewardItems);
 
  protected:
+  // The client entry whose completion is made next (set by ForRequest, taken by that completion).
+  std::string m_sending;
+
   static GameDatabase& ServerDatabase();
   // The module the core object registered under that full type name, or null.
   static Core::Module* RegisteredModule(const std::string& fullName);
@@ -193,9 +198,11 @@ class ServerBase : public RequestServer {
   }
   // The running server of type T, or null before it woke.
   static T* instance() { return s_instance; }
-  // The running server for a client entry; null, with an error line, before it woke.
+  // The running server for a client entry; null, with an error line, before it woke. The entry's
+  // name is kept for the completion it makes next, which prints the request and its answer.
   static T* ForRequest(std::string_view request) {
     if (!s_instance) engine::Log::Error("[" + std::string(request) + "] The server is not running");
+    else s_instance->m_sending = request;
     return s_instance;
   }
 

@@ -325,7 +325,7 @@ TEST_F(FrontEnd, AStartPressSendsTheEventTheRequestAndTheExactSwitch) {
   const auto starts = Events("g_session_start");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0]["parameters"].dump(), R"({"sessionNumber":0})");
-  EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, "request SessionServer.Start answered: success"));
+  EXPECT_TRUE(h.log().Contains(engine::LogLevel::Info, "Request SessionServer.Start answered: success"));
   EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationStart), 1u);
   EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationFinish), 0u);
 

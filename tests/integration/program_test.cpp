@@ -118,8 +118,8 @@ TEST(Program, AutoplayStartsRunsFromTheFrontEndAndPrintsTheSavedRecord) {
             0);
   for (const char* line : {"Front end: counters gold 0, pearls 20, extraLives 0", "Front end: main menu shown, character angel",
                            "Autoplay: Start tapped", "Front end: popup PF_LoadingPopup opened",
-                           "Front end: request SessionServer.Start sent",
-                           "Front end: request SessionServer.Start answered: success", "Front end: run starts on ",
+                           "Request SessionServer.Start sent", "Request SessionServer.Start answered: success",
+                           "Front end: run starts on ",
                            "Request SessionServer.End answered: success",
                            "saved record: gold 150, pearls 20, extraLives 0, sessions 1, angel level 0 points 40",
                            "Front end: counters gold 150, pearls 20, extraLives 0"})

@@ -108,6 +108,51 @@ TEST_F(CompletionTest, ARefusedRewardRequestHandsAnEmptyList) {
   EXPECT_TRUE(got.empty());
 }
 
+// The program shows every request a client entry sends and, once the caller is told, its answer.
+TEST_F(CompletionTest, AClientEntryPrintsItsRequestWhenSentAndItsAnswerWhenTheCallerIsTold) {
+  using Entry = GoldServer::Entry;
+  const struct {
+    const char* name;
+    Entry entry;
+    int gold;
+    const char* answer;
+  } cases[] = {
+      {"posted, done", Entry::Posted, 75, "Request GoldServer.SetGold answered: success"},
+      {"posted, refused", Entry::Posted, -1, "Request GoldServer.SetGold answered: failure"},
+      {"merged at once, done", Entry::MergedAtOnce, 60, "Request GoldServer.SetGold answered: success"},
+      {"merged at once, refused", Entry::MergedAtOnce, -5, "Request GoldServer.SetGold answered: failure"},
+      {"with rewards, done", Entry::WithRewards, 80, "Request GoldServer.SetGold answered: success"},
+      {"with rewards, refused", Entry::WithRewards, -2, "Request GoldServer.SetGold answered: failure"},
+  };
+  auto requestLines = [this] {
+    std::vector<std::string> lines;
+    for (const std::string& line : harness.log().Messages(engine::LogLevel::Info))
+      if (line.rfind("Request ", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  const std::vector<std::string> sent{"Request GoldServer.SetGold sent"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.log().Clear();
+    std::vector<std::string> whenTold;
+    GoldServer::Request(c.entry, c.gold, [&](bool, const PairIntList&) { whenTold = requestLines(); });
+    EXPECT_EQ(requestLines(), sent);
+    Frames(3);
+    EXPECT_EQ(requestLines(), sent);  // the answer is not shown before the caller has it
+    Frames(1);
+    const std::vector<std::string> both{sent[0], c.answer};
+    EXPECT_EQ(whenTold, both);
+    Frames(8);
+    EXPECT_EQ(requestLines(), both);
+  }
+  // A completion made without a client entry's name (a server half called directly) prints nothing,
+  // nor does it take the name of the entry before it.
+  harness.log().Clear();
+  GoldServer::SetGold(5, [](bool) {});
+  Frames(4);
+  EXPECT_TRUE(requestLines().empty());
+}
+
 TEST_F(CompletionTest, ReplyBodiesAreCompactJsonWithThePatchAndTheRewardList) {
   std::vector<std::string> bodies;
   auto keep = [&](bool, int64_t status, const Bytes& body) {

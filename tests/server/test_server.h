@@ -47,6 +47,19 @@ class GoldServer : public Pelleron::ServerBase<GoldServer> {
     instance()->Internal_SetGold(Payload(gold), instance()->PostedWithRewards(std::move(callback)));
   }
 
+  // A client entry written as the game's are, found by its name, through one of the completions.
+  enum class Entry { Posted, MergedAtOnce, WithRewards };
+  static void Request(Entry entry, int gold, Pelleron::RewardCallback callback) {
+    GoldServer* server = ForRequest("GoldServer.SetGold");
+    if (!server) return;
+    server->StartRequest();
+    auto plain = [callback](bool ok) { callback(ok, {}); };
+    server->withRewards = entry == Entry::WithRewards;
+    server->Internal_SetGold(Payload(gold), entry == Entry::Posted         ? server->Posted(plain)
+                                            : entry == Entry::MergedAtOnce ? server->MergedAtOnce(plain)
+                                                                           : server->PostedWithRewards(callback));
+  }
+
   bool withRewards = false;
 };
 
