@@ -241,6 +241,25 @@ TEST_F(GashaTest, BothRollsWithExactlyTheCostChargeItAndShowTheCardsAfterTheRepl
   }
 }
 
+// Taps that come while the standard roll's press plays, or while its roll runs under the loading
+// popup, send no second paid roll.
+TEST_F(GashaTest, TapsOnTheStandardRollWhileItsPressPlaysOrItsRollRunsSendNoSecondRoll) {
+  const int cost = CostOf("standard");
+  GivePearls(2 * cost, 2 * cost);
+  const std::string button = PathOf(MenuButton("StandardGasha"));
+  ASSERT_TRUE(UiDriver::Tap(button)) << UiDriver::Dump();
+  (void)UiDriver::Tap(button);  // within the press
+  ASSERT_TRUE(h.RunUntil([this] { return bus.Count(AppEvent::LoadingAnimationStart) != 0; }, 1));
+  const engine::testing::TapResult covered = UiDriver::Tap(button);
+  EXPECT_FALSE(covered) << "the loading popup covers the menu while the roll runs";
+  EXPECT_NE(covered.reason.find("PF_LoadingPopup"), std::string::npos) << covered.reason;
+  h.RunFor(1.5f);
+  EXPECT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.LoadingAnimationStart", "AppEvent.LoadingAnimationFinish",
+                                                   "AppEvent.ClaimReward"}));
+  EXPECT_EQ(SavedPearls(), cost + PearlsIn(Claimed()));
+  EXPECT_EQ(controller->popupCount(), 1) << "the reward popup only";
+}
+
 TEST_F(GashaTest, AShortStandardRollDoesNothingAndAShortPremiumRollOpensTheShop) {
   const int standard = CostOf("standard");
   GivePearls(standard - 1, standard - 1);
