@@ -30,12 +30,12 @@ using engine::Vector3;
 using testing::TargetFixture;
 
 // One physics step a frame, both a power of two: positions and timers stay exact.
-constexpr float kStep = 0.0625f;
+constexpr float kBulletStep = 0.0625f;
 
 class BulletTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Time::SetFixedDeltaTime(kStep);
+    engine::Time::SetFixedDeltaTime(kBulletStep);
     testing::RegisterBulletTemplates();
     testing::NameLayers();
     Core::BundleManager::RegisterLocalBundles();
@@ -68,7 +68,7 @@ class BulletTest : public ::testing::Test {
     return s;
   }
 
-  et::Harness harness{WithFrameTime(kStep, et::WithTestBundles())};
+  et::Harness harness{WithFrameTime(kBulletStep, et::WithTestBundles())};
   VFXManager* effects = nullptr;
   SceneObject* templateObject = nullptr;
 };

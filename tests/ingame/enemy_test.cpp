@@ -30,7 +30,7 @@ using engine::SceneObject;
 using engine::Vector3;
 using testing::TargetFixture;
 
-constexpr float kStep = 0.02f;
+constexpr float kEnemyStep = 0.02f;
 
 // An enemy whose health bar template the test names.
 class NamedBarEnemy : public engine::ComponentBase<NamedBarEnemy, GenericEnemy> {
@@ -75,7 +75,7 @@ class EnemyTest : public ::testing::Test {
     return p->GetComponent<TargetFixture>();
   }
 
-  et::Harness harness{et::WithTestBundles(WithFrameTime(kStep))};
+  et::Harness harness{et::WithTestBundles(WithFrameTime(kEnemyStep))};
   std::shared_ptr<ScriptedRandom> random;
   VFXManager* effects = nullptr;
   IG_WorldHandler world;
@@ -262,9 +262,9 @@ TEST_F(EnemyTest, AFormationCrossesToTheCommonBottomLineInItsPeriodOverPhysicsSt
   EXPECT_FLOAT_EQ(wave->CommonBottomOS.y, bottomY) << "the first enemy's bottom off-screen line";
   EXPECT_FLOAT_EQ(startY, WorldInfo::top) << "placed at the top; a formation has no size of its own";
   harness.RunFor(1.0f);
-  EXPECT_NEAR(wave->transform().position().y, (startY + bottomY) / 2, (startY - bottomY) * kStep);
+  EXPECT_NEAR(wave->transform().position().y, (startY + bottomY) / 2, (startY - bottomY) * kEnemyStep);
   EXPECT_TRUE(completions.empty());
-  harness.RunFor(1.0f + 2 * kStep);
+  harness.RunFor(1.0f + 2 * kEnemyStep);
   EXPECT_EQ(completions.size(), 1u) << "reached in the period";
   std::vector<float> health;
   for (const auto& enemy : wave->children()) health.push_back(enemy->startingHealth());

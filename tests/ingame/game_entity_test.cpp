@@ -20,7 +20,7 @@ namespace et = engine::testing;
 using engine::SceneObject;
 using engine::Vector3;
 
-constexpr float kStep = 0.02f;  // one physics step per frame
+constexpr float kGameEntityStep = 0.02f;  // one physics step per frame
 
 // An entity that counts its hooks.
 class Probe : public engine::ComponentBase<Probe, GameEntity> {
@@ -62,7 +62,7 @@ class GameEntityTest : public ::testing::Test {
   }
   static Vector3 At(const GameEntity* e) { return e->transform().position(); }
 
-  et::Harness harness{WithFrameTime(kStep)};
+  et::Harness harness{WithFrameTime(kGameEntityStep)};
   SceneObject* world = nullptr;
 };
 
@@ -149,8 +149,8 @@ TEST_F(GameEntityTest, OneStepOfEachKind) {
       {Movement::Unmanaged, start},
       {Movement::XYoYo, start},
       {Movement::DetectBottom, start},
-      {Movement::ConstantY, {0.5f, 1 - 3 * kStep, 0}},  // straight down
-      {Movement::XYoYoImpact, {0.5f - 3 * kStep, 1, 0}},  // sideways toward the left edge
+      {Movement::ConstantY, {0.5f, 1 - 3 * kGameEntityStep, 0}},  // straight down
+      {Movement::XYoYoImpact, {0.5f - 3 * kGameEntityStep, 1, 0}},  // sideways toward the left edge
       {Movement::ConstantTimeY, start},  // without BeginMovement it has no speed
   };
   for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(GameEntityTest, NothingMovesWhileAWaitRunsNorInTheStepThatEndsIt) {
     EXPECT_EQ(e->m_UseTimer, step < 3) << "step " << step;
   }
   harness.Step();
-  EXPECT_FLOAT_EQ(At(e).y, 2 - kStep);
+  EXPECT_FLOAT_EQ(At(e).y, 2 - kGameEntityStep);
 }
 
 TEST_F(GameEntityTest, ATimedMoveCoversItsDistanceInItsDuration) {
@@ -299,7 +299,7 @@ TEST_F(GameEntityTest, TheZigZagLowersAtEachSideEdgeThenWaitsInTheCentreAndDrops
   EXPECT_LE(std::fabs(turns[2].x), GameEntity::kFallWindowHalfWidth);
   EXPECT_LE(turns[2].y, e->m_XYFallStarting);
   EXPECT_NEAR(turns[2].y, startY - 2 * 1.44f, 0.1f);
-  EXPECT_NEAR(stillSteps * kStep, GameEntity::kFallWait, 3 * kStep);
+  EXPECT_NEAR(stillSteps * kGameEntityStep, GameEntity::kFallWait, 3 * kGameEntityStep);
   EXPECT_FLOAT_EQ(waitX, turns[2].x);
   EXPECT_EQ(At(e).y, e->BottomOS().y);  // the drop lands on the line
 }
@@ -332,7 +332,7 @@ TEST_F(GameEntityTest, PauseAndResumeThroughTheHub) {
   EXPECT_TRUE(e->IsActive());
   EXPECT_EQ(e->resumed, 1);
   harness.Step();
-  EXPECT_FLOAT_EQ(At(e).y, 2 - kStep);
+  EXPECT_FLOAT_EQ(At(e).y, 2 - kGameEntityStep);
 }
 
 TEST_F(GameEntityTest, AResumeReachesHiddenEntitiesWhichStayStillUntilShown) {
@@ -346,7 +346,7 @@ TEST_F(GameEntityTest, AResumeReachesHiddenEntitiesWhichStayStillUntilShown) {
   EXPECT_EQ(At(e).y, 2.0f);
   e->SetSceneObject(true);
   harness.Step();
-  EXPECT_FLOAT_EQ(At(e).y, 2 - kStep);
+  EXPECT_FLOAT_EQ(At(e).y, 2 - kGameEntityStep);
 }
 
 TEST_F(GameEntityTest, AnEntityLeavesTheHubWhenDestroyedAndACopyHasListenersOfItsOwn) {

@@ -25,7 +25,7 @@ namespace et = engine::testing;
 using engine::SceneObject;
 using engine::Vector3;
 
-constexpr float kFrame = 0.05f;
+constexpr float kMeteorFrame = 0.05f;
 
 // A world 7.2 x 12.8 around the origin, a warning and a meteor template, the player's object and
 // a recorder of the sounds played by name.
@@ -75,7 +75,7 @@ class MeteorTest : public ::testing::Test {
     return n;
   }
 
-  et::Harness harness{WithFrameTime(kFrame)};
+  et::Harness harness{WithFrameTime(kMeteorFrame)};
   std::shared_ptr<ScriptedRandom> random;
   IG_WorldHandler handler;
   SceneObject* world = nullptr;
@@ -115,23 +115,23 @@ TEST_F(MeteorTest, WarningTimelineOfEachDifficulty) {
     double elapsed = 0;
     while (comit->Running() && elapsed < 10) {
       harness.Step();
-      elapsed += kFrame;
+      elapsed += kMeteorFrame;
       if (comit->LineShown() != shown) {
         shown = comit->LineShown();
         toggles.push_back(elapsed);
       }
       if (stoppedFollowingAt < 0 && !comit->Following()) stoppedFollowingAt = elapsed;
     }
-    EXPECT_NEAR(elapsed, c.ttl, kFrame + 1e-4) << "the meteor drops at the end of the warning";
+    EXPECT_NEAR(elapsed, c.ttl, kMeteorFrame + 1e-4) << "the meteor drops at the end of the warning";
     const size_t wantToggles = static_cast<size_t>((c.ttl - 1e-4) / 0.35f);
     // The drop hides a shown line, which is no toggle of its own.
     if (toggles.size() == wantToggles + 1 && !comit->LineShown()) toggles.pop_back();
     ASSERT_EQ(toggles.size(), wantToggles);
-    for (size_t i = 0; i < toggles.size(); ++i) EXPECT_NEAR(toggles[i], 0.35 * (i + 1), kFrame + 1e-4) << i;
+    for (size_t i = 0; i < toggles.size(); ++i) EXPECT_NEAR(toggles[i], 0.35 * (i + 1), kMeteorFrame + 1e-4) << i;
     EXPECT_EQ(Alerts(), 3) << "only the first three showings sound";
-    EXPECT_NEAR(stoppedFollowingAt, c.ttl - 1, kFrame + 1e-4);
+    EXPECT_NEAR(stoppedFollowingAt, c.ttl - 1, kMeteorFrame + 1e-4);
     // 1 unit/s toward x = 3 from -3 for ttl - 1 seconds.
-    EXPECT_NEAR(comit->transform().position().x, -3 + (c.ttl - 1), kFrame + 1e-3);
+    EXPECT_NEAR(comit->transform().position().x, -3 + (c.ttl - 1), kMeteorFrame + 1e-3);
     EXPECT_FALSE(comit->gameObject()->activeSelf()) << "the warning went back to its pool";
     ASSERT_EQ(LiveMeteors().size(), 1u);
     Meteor* meteor = LiveMeteors()[0];

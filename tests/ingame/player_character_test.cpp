@@ -35,14 +35,14 @@ using engine::Vector2;
 using engine::Vector3;
 
 // A power of two: one physics step a frame and exact timers.
-constexpr float kFrame = 0.0625f;
+constexpr float kPlayerCharacterFrame = 0.0625f;
 // The character's visual: special effects take its colour.
 constexpr const char* kVisuals = R"({"visuals": {"angel": {"color": "[255,0,0]"}}})";
 
 class CharacterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Time::SetFixedDeltaTime(kFrame);
+    engine::Time::SetFixedDeltaTime(kPlayerCharacterFrame);
     testing::NameLayers();
     testing::RegisterBulletTemplates();
     testing::RegisterCharacterTemplate();
@@ -79,7 +79,7 @@ class CharacterTest : public ::testing::Test {
     return n;
   }
 
-  et::Harness harness{WithFrameTime(kFrame, et::WithTestBundles())};
+  et::Harness harness{WithFrameTime(kPlayerCharacterFrame, et::WithTestBundles())};
   VFXManager* effects = nullptr;
   SceneObject* object = nullptr;
   IG_PlayableCharacter* character = nullptr;
@@ -481,7 +481,7 @@ namespace {
 class CharacterFiresTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Time::SetFixedDeltaTime(kFrame);
+    engine::Time::SetFixedDeltaTime(kPlayerCharacterFrame);
     testing::NameLayers();
     testing::RegisterBulletTemplates();
     testing::RegisterCharacterTemplate();
@@ -549,7 +549,7 @@ class CharacterFiresTest : public ::testing::Test {
     return hits;
   }
 
-  et::Harness harness{WithFrameTime(kFrame, et::WithTestBundles())};
+  et::Harness harness{WithFrameTime(kPlayerCharacterFrame, et::WithTestBundles())};
 };
 
 TEST_F(CharacterFiresTest, TheRowTakesTheTripleShotThroughTheQueueAndTheSameSeedGivesTheSameCrits) {

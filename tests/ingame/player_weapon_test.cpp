@@ -32,7 +32,7 @@ using engine::Vector3;
 using Types = WeaponBehaviour::Types;
 
 // Powers of two: every timer sum is exact.
-constexpr float kFrame = 0.0625f;
+constexpr float kPlayerWeaponFrame = 0.0625f;
 
 // Stats whose interval is the weapon speed itself.
 class IntervalStats : public StatCalculator {
@@ -105,7 +105,7 @@ class WeaponTest : public ::testing::Test {
     return out;
   }
 
-  et::Harness harness{WithFrameTime(kFrame, et::WithTestBundles())};
+  et::Harness harness{WithFrameTime(kPlayerWeaponFrame, et::WithTestBundles())};
   std::shared_ptr<CharacterDataModel::Character> character;
   std::shared_ptr<IntervalStats> stats;
   SceneObject* shooter = nullptr;
@@ -126,9 +126,9 @@ struct VolleyCase {
 TEST_F(WeaponTest, FiresTheFirstVolleyOnTheFirstFrameAndAtMostOneAFrame) {
   const VolleyCase cases[] = {
       // The full timer of the set-up makes the first shot, the rest of its frame carries over.
-      {"an interval of four frames", kFrame, 0.25f, {1, 0, 0, 1, 0, 0, 0, 1, 0}, 0.0625f},
+      {"an interval of four frames", kPlayerWeaponFrame, 0.25f, {1, 0, 0, 1, 0, 0, 0, 1, 0}, 0.0625f},
       {"a frame longer than two intervals fires once and keeps the rest", 0.375f, 0.125f, {1, 1, 1}, 0.875f},
-      {"an interval of one frame", kFrame, kFrame, {1, 1, 1}, kFrame},
+      {"an interval of one frame", kPlayerWeaponFrame, kPlayerWeaponFrame, {1, 1, 1}, kPlayerWeaponFrame},
   };
   for (const VolleyCase& c : cases) {
     SCOPED_TRACE(c.name);

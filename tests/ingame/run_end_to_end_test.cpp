@@ -32,7 +32,7 @@ namespace et = engine::testing;
 using engine::SceneObject;
 using engine::Vector3;
 
-constexpr float kStep = 0.02f;
+constexpr float kRunEndToEndStep = 0.02f;
 
 // What the run's module does with the hub's kills and collections, over the stand-in's pools.
 class TestRun : public testing::StandInRunModule {
@@ -127,7 +127,7 @@ class RunEndToEndTest : public ::testing::Test {
     return out;
   }
 
-  et::Harness harness{et::WithTestBundles(WithFrameTime(kStep))};
+  et::Harness harness{et::WithTestBundles(WithFrameTime(kRunEndToEndStep))};
   VFXManager* effects = nullptr;
   IG_PlayableCharacter* character = nullptr;
   std::shared_ptr<testing::TunedPlayerStats> stats;
