@@ -3,6 +3,7 @@
 #include "app/bootloader_controller.h"
 #include "content/character_previews.h"
 #include "content/effects_manager.h"
+#include "content/loot_views.h"
 #include "content/menu_views.h"
 #include "content/on_chain_view.h"
 #include "content/popup_templates.h"
@@ -53,6 +54,7 @@ void RegisterAll() {
   RegisterCharacterPreviewTemplates();
   RegisterMenuTemplates();
   RegisterLootTileTemplate();
+  RegisterLootPopupTemplates();
   RegisterOnChainTemplates();
   RegisterEffectsManagerTemplate();
   RegisterSettingsTemplates();

@@ -1,6 +1,7 @@
 #include "content/frontend_scene.h"
 
 #include "content/advert_buttons.h"
+#include "content/loot_views.h"
 #include "content/popup_templates.h"
 #include "content/settings_screens.h"
 #include "content/ui_parts.h"
@@ -71,6 +72,7 @@ void BuildScene(engine::Scene&) {
   BuildPrimaryPanel(scene);
   BuildSettingsScreens(scene);
   BuildAchievementsScreens(scene);
+  BuildLootAndHints(scene);
 
   engine::SceneObject* popups = engine::SceneObject::Create("Popups", ScreenCanvas("PopupCanvas", root, kPopupSortingOrder));
   Stretch(*popups);

@@ -14,12 +14,10 @@
 #include "platform/tween_animation.h"
 
 namespace Pelleron::Content {
-namespace {
 
 constexpr float kChestAnimationSeconds = 0.8f;
-constexpr float kPanelTweenSeconds = 0.3f;
 
-std::shared_ptr<const engine::SkeletonData> ChestRig() {
+std::shared_ptr<const engine::SkeletonData> LootChestRig() {
   auto data = std::make_shared<engine::SkeletonData>();
   data->name = "loot_chest";
   data->bones = {{"root", "", 0, 0, 0, 1, 1}, {"lid", "root", 0, 30, 0, 1, 1}};
@@ -30,6 +28,20 @@ std::shared_ptr<const engine::SkeletonData> ChestRig() {
                       {ChestReward::kOpen, kChestAnimationSeconds}};
   return data;
 }
+
+ChestReward* LootChest(engine::SceneObject* parent, float size) {
+  engine::SceneObject* chest = Child("Chest", parent, {0, 0}, {size, size});
+  auto* graphic = chest->AddComponent<engine::SkeletonGraphic>();
+  graphic->SetSkeletonData(LootChestRig(), "common");
+  graphic->raycastTarget = false;
+  auto* reward = chest->AddComponent<ChestReward>();
+  reward->m_Chest = graphic;
+  return reward;
+}
+
+namespace {
+constexpr float kPanelTweenSeconds = 0.3f;
+
 
 // A scale-in tween that waits to be played.
 engine::TweenAnimation* PopIn(engine::SceneObject& object) {
@@ -55,14 +67,8 @@ void BuildLootTile(engine::SceneObject& root) {
   engine::SceneObject* background = Child("Background", &root, {0, 0}, {160, 160});
   background->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0.3f});
   tile->m_BackgroundSlot = background;
-  engine::SceneObject* chest = Child("Chest", &root, {0, 0}, {150, 150});
-  auto* graphic = chest->AddComponent<engine::SkeletonGraphic>();
-  graphic->SetSkeletonData(ChestRig(), "common");
-  graphic->raycastTarget = false;
-  auto* reward = chest->AddComponent<ChestReward>();
-  reward->m_Chest = graphic;
-  tile->m_ChestReward = reward;
-  chest->SetActive(false);
+  tile->m_ChestReward = LootChest(&root, 150);
+  tile->m_ChestReward->gameObject()->SetActive(false);
 }
 
 template <class Panel>

@@ -268,7 +268,7 @@ void FrontendController::ShowPanel(int focusOnIndex) {
   if (!m_PrimaryPanel) return;
   PushUI(m_PrimaryPanel.get());
   SnapPanel(focusOnIndex);
-  if (focusOnIndex == kItemsPage) OnboardingComplete("FirstEquip");
+  if (focusOnIndex == kItemsPage) OnboardingComplete(OnboardingKey::FirstEquip);
 }
 
 void FrontendController::GoToScreen(int focusOnIndex) {
@@ -332,7 +332,7 @@ void FrontendController::OnPopupRequest(const Core::EventArgs& data) {
       std::function<void()> previous = std::move(popup->OnCloseCB);
       popup->OnCloseCB = [previous = std::move(previous), self = engine::Ref<FrontendController>(this)] {
         if (previous) previous();
-        if (self) self->OnboardingComplete("FirstTimeLoot");
+        if (self) self->OnboardingComplete(OnboardingKey::FirstTimeLoot);
       };
     }
   }
@@ -508,9 +508,15 @@ void FrontendController::OnSceneLoadingComplete() {
 // ---- Hooks of the views still to come.
 
 void FrontendController::RefreshEquipmentSlots() {}
-void FrontendController::OnboardingUpdate() {}
-void FrontendController::OnboardingSceneLoaded() {}
-void FrontendController::OnboardingComplete(const std::string&) {}
+void FrontendController::OnboardingUpdate() {
+  if (m_Onboarding) m_Onboarding->UpdateOnboarding();
+}
+void FrontendController::OnboardingSceneLoaded() {
+  if (m_Onboarding) m_Onboarding->OnSceneLoaded();
+}
+void FrontendController::OnboardingComplete(OnboardingKey key) {
+  if (m_Onboarding) m_Onboarding->OnComplete(key);
+}
 
 // ---- Destruction.
 

@@ -18,6 +18,7 @@
 #include "framework/pair.h"
 #include "frontend/frontend_character.h"
 #include "frontend/main_menu.h"
+#include "frontend/onboarding.h"
 #include "frontend/popups.h"
 #include "frontend/ui_button.h"
 #include "platform/assets.h"
@@ -123,6 +124,7 @@ class FrontendController : public Core::MainController {
   engine::Ref<engine::SceneObject> m_FEBodyContainer;
   engine::Ref<UIButtonWithImage> m_CharacterBtn;
   engine::Ref<UIButtonWithImage> m_ItemBtn;
+  engine::Ref<FE_Onboarding> m_Onboarding;
 
  protected:
   engine::Routine RunStart() override;
@@ -143,7 +145,7 @@ class FrontendController : public Core::MainController {
   void RefreshEquipmentSlots();
   void OnboardingUpdate();
   void OnboardingSceneLoaded();
-  void OnboardingComplete(const std::string& key);
+  void OnboardingComplete(OnboardingKey key);
 
   void RefreshUI();
   void NotEnoughIAP(const Core::EventArgs& data);

@@ -19,6 +19,7 @@
 #include "ingame/vfx_manager.h"
 #include "ingame/wave_module_state.h"
 #include "platform/assets.h"
+#include "platform/debug_gui.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 
@@ -165,7 +166,9 @@ void GameModule::OnComponentDestroy() {
 
 void GameModule::OnGUI() {
   BaseModule::OnGUI();
-  // The debug label is drawn by the debug GUI only when asked for; nothing asks for it.
+  if (!m_ShowDebug) return;
+  engine::DebugGui::Label({50, 50, 100, 25}, "State: " + m_StateMachine.StateName(), m_debugFontStyle.fontSize,
+                          m_debugFontStyle.textColor);
 }
 
 void GameModule::StartGame() {

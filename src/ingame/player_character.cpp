@@ -1,6 +1,7 @@
 #include "ingame/player_character.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include "app/app.h"
@@ -14,6 +15,7 @@
 #include "platform/routine.h"
 #include "platform/time.h"
 #include "platform/tween_animation.h"
+#include "platform/warn_once.h"
 
 namespace Pelleron {
 
@@ -30,6 +32,7 @@ constexpr const char* kBountyLayer = "BountyEntity";
 constexpr const char* kGeneratedCollider = "GeneratedCollider";
 constexpr const char* kCollectorTag = "PlayerCollector";
 constexpr const char* kCharacterLayer = "Character";
+constexpr const char* kHitTag = "Player";
 constexpr engine::Vector2 kGeneratedColliderSize{0.74f, 2};
 
 float SqrDistance(engine::Vector2 a, engine::Vector2 b) {
@@ -80,6 +83,8 @@ void IG_PlayableCharacter::Awake() {
   if (!m_BodyRenderer) missing("body renderer");
   if (!m_attractorTransform) missing("attractor anchor");
   if (!m_VFXPosition) missing("effect anchor");
+  // Bullets, bodies and meteors hit only a collider tagged "Player" on the character's own object.
+  if (!GetComponent<engine::Collider2D>() || !gameObject()->CompareTag(kHitTag)) missing("hit collider tagged Player");
   m_onPaused = GameDirector::GamePaused.Add(this, [this] { OnGamePaused(); });
   m_onRampage = GameDirector::OnSpecialRampage.Add(this, [this](bool state, float duration) {
     OnSpecialRampage(state, duration);
@@ -277,7 +282,14 @@ TextVFX* IG_PlayableCharacter::TextFx(const std::string& id, const std::string& 
   VFXManager* effects = VFXManager::Instance();
   if (!effects) return nullptr;
   const engine::Vector3 above = transform().position() + engine::Vector3{0, kTextFxHeight, 0};
-  TextVFX* effect = effects->PlayUIFX<TextVFX>(id, above);
+  TextVFX* effect = nullptr;
+  try {
+    effect = effects->PlayUIFX<TextVFX>(id, above);
+  } catch (const std::runtime_error& e) {
+    // Without its text a power-up still takes effect and its collection finishes.
+    engine::ErrorOnce("ui effect:" + id, e.what());
+    return nullptr;
+  }
   if (!effect) return nullptr;
   if (!text.empty()) effect->SetText("text", text);
   effect->Play();
@@ -288,7 +300,10 @@ void IG_PlayableCharacter::PlayDeathAnimation(std::function<void()> onDeathCompl
   m_onDeathComplete = std::move(onDeathComplete);
   StopPersistentFx();
   Fx(kDeathSmokeFx);
-  engine::TweenAnimation::PlayForwardById(*gameObject(), kDeathTweens);
+  if (engine::TweenAnimation::PlayForwardById(*gameObject(), kDeathTweens) > 0) return;
+  // Without its animation nothing would end the death, and the run would never reach its results.
+  engine::Log::Error("IG_PlayableCharacter: " + gameObject()->name() + " has no death tweens; it dies without them");
+  OnDeathAnimationComplete();
 }
 
 void IG_PlayableCharacter::OnDeathAnimationComplete() {
@@ -328,7 +343,9 @@ void IG_PlayableCharacter::OnAttacked(const Damage& damage, DamageResult& result
   result = DamageResult::None;
 }
 
+// A second pause would save the stopped speed, and the resume would then keep the animator stopped.
 void IG_PlayableCharacter::OnGamePaused() {
+  if (m_IsPaused) return;
   if (m_Animator) {
     m_lastSpeed = m_Animator->speed();
     m_Animator->SetSpeed(0);

@@ -91,6 +91,7 @@ class IG_PlayableCharacter : public engine::ComponentBase<IG_PlayableCharacter, 
   ParticleVFX* StartFx(const std::string& id, engine::SceneObject* follow = nullptr, bool setvisual = false);
   void StopFx(const std::string& id);
   void StopPersistentFx();
+  // None, with one error line per id, when the UI effects lack it.
   TextVFX* TextFx(const std::string& id, const std::string& text);
 
   void PlayDeathAnimation(std::function<void()> onDeathComplete);

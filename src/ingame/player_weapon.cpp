@@ -1,5 +1,7 @@
 #include "ingame/player_weapon.h"
 
+#include <string>
+
 #include "app/app.h"
 #include "framework/bundle_manager.h"
 #include "framework/game_storage.h"
@@ -63,6 +65,10 @@ void IG_PlayerWeapon::Setup(std::shared_ptr<const CharacterDataModel::Character>
   m_characterData = std::move(character);
   m_characterInfo = characterInfo;
   m_Stats = std::move(stats);
+  for (size_t i = 0; i < m_BulletPositions.size(); ++i)
+    if (!m_BulletPositions[i])
+      engine::Log::Error("IG_PlayerWeapon: " + gameObject()->name() + " has no muzzle " + std::to_string(i) +
+                         "; it fires without it");
   GenerateWeaponQuality();
   for (auto& [type, behaviour] : m_behaviours) behaviour->Attach(m_QualityTemplate);
   if (m_characterData)
@@ -166,7 +172,7 @@ void IG_PlayerWeapon::GenerateWeaponQuality() {
   if (items[0].empty() && items[1].empty()) return;
   const ColorStyle colour = m_characterData ? m_characterData->colorProfile : ColorStyle::Blue;
   m_QualityTemplate = s_commonQuality[colour];
-  // Legendary first, then rare before super rare, as the bands have always been read.
+  // Legendary first, then rare before super rare.
   const std::pair<const Rarity*, std::map<ColorStyle, std::string>*> bands[] = {
       {&Rarity::Legendary, &s_legendaryQuality}, {&Rarity::Rare, &s_rareQuality}, {&Rarity::SuperRare, &s_superRareQuality}};
   for (const auto& [rarity, table] : bands)

@@ -259,11 +259,11 @@ TEST_F(SceneSwitchBundles, AnUnloadFromALoadedBundleTakesOneMoreReference) {
   EXPECT_FALSE(Loaded("fixture_level"));
   EXPECT_EQ(Core::BundleManager::GetBundle("levels")->refCount, 2);
 
-  // A bundle that is not loaded (or none) only unloads the scene.
-  manager().SwitchScene(Active("", "mode_original"), UnloadInfo("animations", "frontend_scene"));
+  // A bundle that is not registered (or none) only unloads the scene.
+  manager().SwitchScene(Active("", "mode_original"), UnloadInfo("unregistered", "frontend_scene"));
   ASSERT_TRUE(RunUntilIdle());
   EXPECT_FALSE(Loaded("frontend_scene"));
-  EXPECT_FALSE(Core::BundleManager::IsBundleLoaded("animations"));
+  EXPECT_FALSE(Core::BundleManager::IsBundleLoaded("unregistered"));
   EXPECT_EQ(completes, 3);
 }
 

@@ -636,10 +636,11 @@ TEST_F(FrontEnd, UpgradeAndLootRequestsMakeTheirPopups) {
                                   std::function<void()>([] {}), std::any()});
   EXPECT_EQ(Frontend().popupCount(), 1);
   EXPECT_EQ(ChildNames(Popups()), std::vector<std::string>{"PF_UpgradePopup(Clone)"});
-  // The loot popup comes with the loot chests; until then a loot request makes nothing.
   App::Instance()->DispatchEvent(AppEvent::Popup, {std::string("loot")});
+  EXPECT_EQ(Frontend().popupCount(), 2);
+  EXPECT_EQ(ChildNames(Popups()), (std::vector<std::string>{"PF_UpgradePopup(Clone)", "PF_LootPopup(Clone)"}));
   App::Instance()->DispatchEvent(AppEvent::Popup, {std::string("no_such_popup")});
-  EXPECT_EQ(Frontend().popupCount(), 1);
+  EXPECT_EQ(Frontend().popupCount(), 2);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/physics2d.h"
+#include "platform/scene_manager.h"
 #include "platform/testing/harness.h"
 #include "utility/rng.h"
 
@@ -191,6 +193,22 @@ TEST_F(DamageModuleTest, HitsAreAppliedAfterTheFrameInTheOrderTheyCame) {
   EXPECT_EQ(log[0].damage, 1);
   EXPECT_EQ(log[3].damage, 4);
   EXPECT_EQ(module->queued(), 0u);
+}
+
+TEST_F(DamageModuleTest, TheModuleOutlivesASceneChangeAndStillDrains) {
+  engine::Scenes::Register("next", [](engine::Scene&) {});
+  module->Init();
+  Dummy* before = MakeDummy("before");
+  module->Apply(Hit(before, 1));
+  ASSERT_TRUE(engine::SceneManager::LoadScene("next"));
+  harness.Step();
+  EXPECT_EQ(DamageModule::Instance(), module);
+  EXPECT_TRUE(module->ready());
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "No target found")) << "its target went with the scene";
+  module->Apply(Hit(MakeDummy("after"), 2));
+  harness.Step();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"after"}));
 }
 
 TEST_F(DamageModuleTest, AHitQueuedInsideOnAttackedIsAppliedInTheSameDrain) {
@@ -379,6 +397,21 @@ TEST_F(SplashTest, WithoutAnAttackerOnlyTheTargetIsLeftOut) {
   module->Apply(dmg);
   harness.Step();
   EXPECT_EQ(Names(), (std::vector<std::string>{"target", "attacker"}));
+}
+
+TEST_F(SplashTest, TriggersOnAnyLayerAreFound) {
+  const std::pair<int, bool> cases[] = {{0, false}, {8, false}, {8, true}, {31, true}};
+  for (const auto& [layer, trigger] : cases) {
+    SCOPED_TRACE(std::to_string(layer) + (trigger ? " trigger" : ""));
+    log.clear();
+    Dummy* nearest = MakeDummy("nearest", {0.4f, 0, 0});
+    nearest->gameObject()->SetLayerValue(layer);
+    nearest->gameObject()->GetComponent<engine::CircleCollider2D>()->SetIsTrigger(trigger);
+    module->Apply(SplashHit(1));
+    harness.Step();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"target", "nearest"}));
+    engine::Engine::DestroyImmediate(nearest->gameObject());
+  }
 }
 
 }  // namespace

@@ -415,6 +415,37 @@ TEST_F(GameModuleTest, KillsPayScoreAndExperienceAndCountBosses) {
   EXPECT_EQ(m->Session().bossKills, 1);
 }
 
+TEST_F(GameModuleTest, EachKillPaysTheWholePartOfItsBoostedScoreAndExperience) {
+  App* app = App::Instance();
+  ASSERT_TRUE(app->GameDB->Load("ItemsDataModel", R"({"itemData": {"lucky": {"statUpgradeId": ["score_half", "xp_half"]}}})"));
+  ASSERT_TRUE(app->GameDB->Load("StatsUpgradeDataModel", R"({"statsUpgrade": {
+    "score_half": {"values": [50], "group": "score", "type": "percentage"},
+    "xp_half": {"values": [50], "group": "xp", "type": "percentage"}}})"));
+  app->GameDB->Resolve();
+  app->UserData->items.Set("lucky", ItemInfo(0));
+  app->UserData->GetCharacter("angel")->slots.Set("accessory", "lucky");
+  ProbedModule* m = Ready();
+  ASSERT_FLOAT_EQ(m->StatCalculator()->AccumulateNumber(StatCalculator::Group::score), 0.5f);
+  ASSERT_FLOAT_EQ(m->StatCalculator()->AccumulateNumber(StatCalculator::Group::xp), 0.5f);
+  GenericEnemy* scorer = Enemy(1);
+  GenericEnemy* learner = Enemy(2);
+  ASSERT_NE(scorer, nullptr);
+  ASSERT_NE(learner, nullptr);
+  ASSERT_EQ(scorer->Bounty().Points, 60);
+  ASSERT_EQ(scorer->Bounty().Exp, 2);
+  ASSERT_EQ(learner->Bounty().Points, 0);
+  ASSERT_EQ(learner->Bounty().Exp, 7);
+  GameDirector::OnEnemyKilled.Raise(scorer);
+  EXPECT_EQ(m->Session().killScore, 90);
+  EXPECT_EQ(m->Session().killExp, 3);
+  GameDirector::OnEnemyKilled.Raise(learner);
+  GameDirector::OnEnemyKilled.Raise(learner);
+  // The whole part of each kill's 10.5: 3 + 10 + 10, not 1.5 x 16.
+  EXPECT_EQ(m->Session().killExp, 23);
+  EXPECT_EQ(m->Session().killScore, 90);
+  EXPECT_EQ(m->Session().kills, 3);
+}
+
 TEST_F(GameModuleTest, ACollectedBountyPaysPlaysItsEffectAndGoesBackToItsPool) {
   ProbedModule* m = Ready();
   testing::StandInRunModule templates;
@@ -575,6 +606,18 @@ TEST_F(GameModuleTest, TemplatesAreLoadedOnceAndMissesAreCached) {
   m->ReturnFromPool("PF_Bullet_03", made);
   EXPECT_FALSE(made->activeSelf());
   EXPECT_EQ(m->CreateObject("PF_Bullet_03"), made) << "the freed one again";
+}
+
+TEST_F(GameModuleTest, ATemplateMissingFromSharedComesFromAnimations) {
+  ProbedModule* m = Load();
+  ASSERT_TRUE(Core::BundleManager::LoadBundle("animations"));
+  engine::Templates::Register("pf_anim_fixture", [](SceneObject&) {});
+  SceneObject* fromAnimations = Core::BundleManager::LoadAsset<engine::Template>("animations", "pf_anim_fixture")->gameObject();
+  EXPECT_EQ(m->GetOrLoadTemplate("pf_anim_fixture"), fromAnimations);
+  SceneObject* fromShared = Core::BundleManager::LoadAsset<engine::Template>("shared", testing::kCharacterTemplate)->gameObject();
+  ASSERT_NE(fromShared, Core::BundleManager::LoadAsset<engine::Template>("animations", testing::kCharacterTemplate)->gameObject());
+  EXPECT_EQ(m->GetOrLoadTemplate(testing::kCharacterTemplate), fromShared) << "\"shared\" first";
+  EXPECT_EQ(harness.log().Count(engine::LogLevel::Error), 0u);
 }
 
 TEST_F(GameModuleTest, PooledNamesMapBackToTheirTemplate) {

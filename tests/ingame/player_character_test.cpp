@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,8 +10,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/app_events.h"
+#include "data/game_session.h"
 #include "framework/bundle_manager.h"
 #include "framework/crc32.h"
+#include "ingame/bounty.h"
 #include "ingame/damage.h"
 #include "ingame/stat_calculator.h"
 #include "ingame/frame_time.h"
@@ -67,6 +71,15 @@ class CharacterTest : public ::testing::Test {
     engine::Time::SetFixedDeltaTime(0.02f);
   }
 
+  // With frames of 0.03125 s, the death callback comes in the second frame and never again.
+  void ExpectCalledOnceAfterTheDelay(const int& called) {
+    harness.Step(1);
+    EXPECT_EQ(called, 0) << "0.03125 s";
+    harness.Step(1);
+    EXPECT_EQ(called, 1) << "0.0625 s";
+    harness.Step(4);
+    EXPECT_EQ(called, 1);
+  }
   engine::Material* BodyMaterial() { return object->Find("Body")->GetComponent<engine::MeshRenderer>()->material(); }
   float SkewV() { return BodyMaterial()->GetFloat(IG_PlayableCharacter::kSkewV); }
   // Instances the effects manager made of an effect, in use or pooled.
@@ -99,7 +112,7 @@ TEST_F(CharacterTest, AMissingPartIsNamedAndTheCharacterRunsWithoutIt) {
   bare->SetActive(false);
   IG_PlayableCharacter* lone = bare->AddComponent<IG_PlayableCharacter>();
   bare->SetActive(true);
-  for (const char* part : {"animator", "IG_PlayerWeapon", "collector collider", "body renderer"})
+  for (const char* part : {"animator", "IG_PlayerWeapon", "collector collider", "body renderer", "hit collider tagged Player"})
     EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, std::string("Bare has no ") + part)) << part;
   lone->Fly(FlyDirection::Left);
   lone->Firing(true);
@@ -107,6 +120,23 @@ TEST_F(CharacterTest, AMissingPartIsNamedAndTheCharacterRunsWithoutIt) {
   lone->SetPosition({}, {1, 2, 0});
   harness.Step(2);
   EXPECT_EQ(bare->transform().position(), Vector3(1, 2, 0));
+}
+
+TEST_F(CharacterTest, ACharacterThatCannotBeHitIsNamed) {
+  const std::tuple<const char*, bool, const char*> cases[] = {
+      {"a collider tagged Player", true, "Player"}, {"a collider of another tag", true, "Attackable"},
+      {"no collider", false, "Player"}};
+  for (const auto& [name, collider, tag] : cases) {
+    SCOPED_TRACE(name);
+    SceneObject* made = SceneObject::Create(name);
+    made->SetActive(false);
+    made->SetTag(tag);
+    if (collider) made->AddComponent<engine::BoxCollider2D>();
+    made->AddComponent<IG_PlayableCharacter>();
+    made->SetActive(true);
+    EXPECT_EQ(harness.log().Contains(engine::LogLevel::Error, std::string(name) + " has no hit collider tagged Player"),
+              !(collider && std::string(tag) == "Player"));
+  }
 }
 
 TEST_F(CharacterTest, PositionsStayWithinTheWorldByHalfTheCharactersWidth) {
@@ -359,13 +389,19 @@ TEST_F(CharacterTest, TheDeathCallbackRunsOnce005SecondsOfRealTimeAfterTheAnimat
   EXPECT_EQ(called, 0);
   engine::Time::SetTimeScale(0);  // real time goes on
   character->OnDeathAnimationComplete();  // ended twice
-  harness.Step(1);
-  EXPECT_EQ(called, 0) << "0.03125 s";
-  harness.Step(1);
-  EXPECT_EQ(called, 1) << "0.0625 s";
-  harness.Step(4);
-  EXPECT_EQ(called, 1);
+  ExpectCalledOnceAfterTheDelay(called);
   engine::Time::SetTimeScale(1);
+}
+
+TEST_F(CharacterTest, WithoutDeathTweensTheDeathIsNamedAndItsCallbackStillRunsOnce) {
+  harness.SetFrameTime(0.03125f);
+  object->Find("Death")->GetComponent<engine::TweenAnimation>()->id = "other";
+  int called = 0;
+  character->PlayDeathAnimation([&called] { ++called; });
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "has no death tweens"));
+  EXPECT_EQ(Made(SpaceLocation::World, "death_smoke"), 1);
+  ExpectCalledOnceAfterTheDelay(called);
+  EXPECT_EQ(object->Find("Death")->transform().localScale(), Vector3(1, 1, 1)) << "the other tween stays";
 }
 
 TEST_F(CharacterTest, PauseStopsTheAnimatorAndThePhysicsStepAndResumeRestoresTheSpeed) {
@@ -374,6 +410,7 @@ TEST_F(CharacterTest, PauseStopsTheAnimatorAndThePhysicsStepAndResumeRestoresThe
   GameDirector::GamePaused.Raise();
   EXPECT_EQ(character->animator()->speed(), 0);
   EXPECT_TRUE(character->paused());
+  GameDirector::GamePaused.Raise();  // a second pause keeps the speed to give back
   harness.Step(8);
   EXPECT_EQ(character->shieldTimer(), 0.25f);
   character->Fly(FlyDirection::Left);
@@ -424,6 +461,36 @@ TEST_F(CharacterTest, ATextEffectShowsItsTextAboveTheCharacter) {
   EXPECT_EQ(shown->Text("text")->text(), "+1");
   TextVFX* plain = character->TextFx(testing::kTextEffect, "");
   EXPECT_EQ(plain->Text("text")->text(), "") << "an empty text leaves the field";
+}
+
+// A power-up whose text the UI effects lack still takes effect, and its collection tells the
+// screens; the missing text is named once.
+TEST_F(CharacterTest, PowerUpsWithoutTheirTextEffectsStillTakeEffect) {
+  GameSession session;
+  int updates = 0;
+  Core::EventListener listener([&](const Core::EventArgs&) { ++updates; });
+  App::Instance()->AddEventListener(GameEvent::SessionUpdated, listener);
+  auto collect = [&](auto* bounty) {
+    bounty->Generate({0, 0, 0}, 1, nullptr);
+    EXPECT_NO_THROW(bounty->Collect(session, character));
+  };
+  const size_t before = harness.log().Messages(engine::LogLevel::Error).size();
+  collect(SceneObject::Create("pf_magnet")->AddComponent<MagnetBounty>());
+  collect(SceneObject::Create("pf_magnet")->AddComponent<MagnetBounty>());
+  collect(SceneObject::Create("pf_doubleTake")->AddComponent<DoubleTakeBounty>());
+  collect(SceneObject::Create("pf_rampage")->AddComponent<RampageBounty>());
+  EXPECT_EQ(character->attractor(), AttractorType::Basic);
+  EXPECT_EQ(character->Weapon()->currentBehaviour(), WeaponBehaviour::Types::DoubleTake);
+  EXPECT_TRUE(character->rampage());
+  EXPECT_EQ(updates, 4);
+  std::vector<std::string> errors = harness.log().Messages(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size() - before, 3u) << "one line per missing text";
+  for (const char* name : {"magnet_powerup", "doubletake_powerup", "rampage_powerup"})
+    EXPECT_EQ(std::count_if(errors.begin() + static_cast<std::ptrdiff_t>(before), errors.end(),
+                            [&](const std::string& line) { return line.find(name) != std::string::npos; }),
+              1)
+        << name;
+  EXPECT_EQ(character->TextFx("no_such_text", "+1"), nullptr);
 }
 
 TEST_F(CharacterTest, TheSkillSetsTheWeaponsPatternOrTheMagnetForTheRun) {

@@ -269,6 +269,23 @@ TEST_F(WeaponTest, AMissingBulletTemplateIsNamedAndTheWeaponFiresNothing) {
   EXPECT_EQ(Volleys(5), (std::vector<size_t>(5, 0)));
 }
 
+TEST_F(WeaponTest, AMissingMuzzleIsNamedOnceAndThePatternsFireFromTheOthers) {
+  weapon->m_BulletPositions[1] = nullptr;
+  const std::pair<Types, size_t> cases[] = {{Types::Single, 0}, {Types::DoubleTake, 2}, {Types::TripleTake, 2}};
+  for (const auto& [type, bullets] : cases) {
+    SCOPED_TRACE(static_cast<int>(type));
+    const size_t before = harness.log().Count(engine::LogLevel::Error);
+    Setup(0.25f);
+    EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "Character has no muzzle 1"));
+    weapon->ActivateSpecial(type);
+    weapon->Firing(true);
+    EXPECT_EQ(Volleys(5), (std::vector<size_t>{bullets, 0, 0, bullets, 0}));
+    EXPECT_EQ(harness.log().Count(engine::LogLevel::Error), before + 1) << "named at set-up, not at every volley";
+    weapon->Firing(false);
+    for (BulletBase* b : testing::FlyingBullets()) b->Free();
+  }
+}
+
 struct TrailCase {
   const char* name;
   const char* storedSkin;
