@@ -3,6 +3,7 @@
 #include "app/bootloader_controller.h"
 #include "content/character_previews.h"
 #include "content/effects_manager.h"
+#include "content/frontend_scene.h"
 #include "content/loot_views.h"
 #include "content/menu_views.h"
 #include "content/on_chain_view.h"
@@ -58,6 +59,7 @@ void RegisterAll() {
   RegisterOnChainTemplates();
   RegisterEffectsManagerTemplate();
   RegisterSettingsTemplates();
+  RegisterSkillsPageTemplates();
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, &BootloaderController::OnApplicationLoad);
   Core::Core::InstallStartupHooks();
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &BootloaderController::OnAfterApplicationLoaded);

@@ -32,7 +32,7 @@ void BuildPrimaryPanel(FrontendScene& scene) {
 
   // Page numbers: 0 characters, 1 skills and items, 3 the shop.
   BuildPlaceholderPage(scene, "CharacterPage");
-  BuildPlaceholderPage(scene, "SkillsItemsPage");
+  BuildSkillsItemsPage(scene);
   BuildPlaceholderPage(scene, "ExtraPage");
   BuildShop(scene);
 }

@@ -56,6 +56,7 @@ void BuildScene(engine::Scene&) {
   scene.canvas = ScreenCanvas("Canvas", root, 0);
 
   BuildMainMenu(scene);
+  BuildMenuExperience(scene);
   AddAdvertButtons(scene);
 
   // Shown behind the primary panel while it is open.

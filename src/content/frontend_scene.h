@@ -25,6 +25,12 @@ void BuildMainMenu(FrontendScene& scene);
 void BuildPrimaryPanel(FrontendScene& scene);
 // Pages still to be built by their own screens: each is an empty view of the page's name.
 void BuildPlaceholderPage(FrontendScene& scene, const char* name);
+// The skills and items page (page 1), its item entry template, and the main menu's experience bar
+// and worn-slot icons.
+inline constexpr const char* kItemEntryTemplate = "PF_ItemEntry";
+void BuildSkillsItemsPage(FrontendScene& scene);
+void BuildMenuExperience(FrontendScene& scene);
+void RegisterSkillsPageTemplates();
 
 void RegisterFrontendScene();
 

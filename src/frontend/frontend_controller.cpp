@@ -505,9 +505,12 @@ void FrontendController::OnSceneLoadingComplete() {
   OnboardingSceneLoaded();
 }
 
-// ---- Hooks of the views still to come.
+// ---- Hooks of the views still to come, and the menu's slots.
 
-void FrontendController::RefreshEquipmentSlots() {}
+void FrontendController::RefreshEquipmentSlots() {
+  for (const engine::Ref<UIMainMenuEquipment>& slot : m_Equipment)
+    if (slot) slot->Refresh();
+}
 void FrontendController::OnboardingUpdate() {
   if (m_Onboarding) m_Onboarding->UpdateOnboarding();
 }

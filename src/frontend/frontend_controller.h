@@ -16,6 +16,7 @@
 #include "framework/enum_name.h"
 #include "framework/event_dispatcher.h"
 #include "framework/pair.h"
+#include "frontend/equipment_tabs.h"
 #include "frontend/frontend_character.h"
 #include "frontend/main_menu.h"
 #include "frontend/onboarding.h"
@@ -125,6 +126,8 @@ class FrontendController : public Core::MainController {
   engine::Ref<UIButtonWithImage> m_CharacterBtn;
   engine::Ref<UIButtonWithImage> m_ItemBtn;
   engine::Ref<FE_Onboarding> m_Onboarding;
+  // The main menu's worn-slot icons, weapon, armour and accessory.
+  std::vector<engine::Ref<UIMainMenuEquipment>> m_Equipment;
 
  protected:
   engine::Routine RunStart() override;
