@@ -26,6 +26,17 @@ constexpr const char* kSlotNames[] = {"weapon", "armour", "accessory"};
 constexpr engine::Vector2 kEntrySize{640, 150};
 constexpr float kEntrySpacing = 12;
 
+// A punch button of the given size, without any action yet.
+UIPunchClick* SizedButton(const std::string& name, engine::SceneObject* parent, engine::Vector2 position,
+                          engine::Vector2 size, const std::string& caption) {
+  UIPunchClick* button = PunchButton(name, parent, position, caption, [] {});
+  button->RemoveAllOnComplete();
+  button->gameObject()->transform().SetSizeDelta(size);
+  // The caption stays within its button, so neighbouring buttons can be pressed.
+  if (engine::SceneObject* caption = button->gameObject()->Find("Caption")) caption->transform().SetSizeDelta(size);
+  return button;
+}
+
 engine::SdfText* Text(const std::string& name, engine::SceneObject* parent, engine::Vector2 position, float size) {
   auto* text = Child(name, parent, position, {200, 50})->AddComponent<engine::SdfText>();
   text->fontSize = size;
@@ -55,9 +66,9 @@ FE_TabItem* SlotItem(const std::string& name, engine::SceneObject* parent, engin
   root->SetActive(false);
   auto* background = root->AddComponent<engine::Image>();
   background->raycastTarget = false;
-  UIPunchClick* main = PunchButton("Main", root, {0, 0}, "", [] {});
+  UIPunchClick* main = SizedButton("Main", root, {0, 0}, {140, 140}, "");
   auto* icon = Picture("Icon", main->gameObject(), {0, 0}, {110, 110});
-  UIPunchClick* remove = PunchButton("Remove", root, {55, 55}, "", [] {});
+  UIPunchClick* remove = SizedButton("Remove", root, {55, 55}, {44, 44}, "x");
   auto* item = root->AddComponent<FE_TabItem>();
   item->m_Button = main;
   item->m_Image = icon;
@@ -91,17 +102,16 @@ void BuildItemEntry(engine::SceneObject& root) {
   entry->m_IconFx->SetEffectColor({0.4f, 0.4f, 0.4f, 1});
   entry->m_Description = Label("Description", &root, {20, 20}, "", 26);
   entry->m_Levels = Pips(&root, {20, -50}, MostLevels());
-  entry->m_Button = PunchButton("Equip", &root, {250, 0}, "UI_EQUIP", [] {});
-  entry->m_Button->RemoveAllOnComplete();
+  entry->m_Button = SizedButton("Equip", &root, {230, 0}, {160, 70}, "UI_EQUIP");
 }
 
 FE_Panel_Character* BuildCharacterPanel(engine::SceneObject* page) {
-  engine::SceneObject* root = Child("FE_Panel_Character", page, {0, 330}, {700, 560});
+  engine::SceneObject* root = Child("FE_Panel_Character", page, {0, 380}, {560, 480});
   auto* panel = root->AddComponent<FE_Panel_Character>();
   panel->m_ShowOnLoad = true;
-  panel->m_CharacterName = Label("Name", root, {0, 250}, "", 40);
+  panel->m_CharacterName = Label("Name", root, {0, 210}, "", 40);
 
-  engine::SceneObject* level = Child("Level", root, {0, 190}, {400, 40});
+  engine::SceneObject* level = Child("Level", root, {0, 165}, {360, 30});
   level->AddComponent<engine::Image>()->raycastTarget = false;
   auto* slider = level->AddComponent<engine::Slider>();
   engine::SceneObject* fill = Child("Fill", level, {0, 0}, {0, 0});
@@ -109,13 +119,13 @@ FE_Panel_Character* BuildCharacterPanel(engine::SceneObject* page) {
   slider->fillRect = fill;
   auto* progress = level->AddComponent<UISliderProgress>();
   progress->m_Fill = fill;
-  engine::SceneObject* badge = Child("LevelBadge", level, {-230, 0}, {60, 60});
+  engine::SceneObject* badge = Child("LevelBadge", level, {-210, 0}, {50, 50});
   progress->m_Level = badge;
   progress->m_LevelLbl = Text("LevelNumber", badge, {0, 0}, 30);
 
-  panel->m_2DCharacterContainer = Child("Models", root, {0, 0}, {400, 320});
+  panel->m_2DCharacterContainer = Child("Models", root, {0, 20}, {300, 240});
   for (size_t slot = 0; slot < 3; ++slot) {
-    const engine::Vector2 position{-200.0f + 200.0f * static_cast<float>(slot), -200};
+    const engine::Vector2 position{-200.0f + 200.0f * static_cast<float>(slot), -170};
     engine::SceneObject* empty = Child(std::string("Empty_") + kSlotNames[slot], root, position, {140, 140});
     empty->AddComponent<engine::Image>()->raycastTarget = false;
     panel->m_EquipmentBackgrounds.emplace_back(empty);
@@ -125,16 +135,15 @@ FE_Panel_Character* BuildCharacterPanel(engine::SceneObject* page) {
 }
 
 FE_Context_Upgrade* BuildUpgradeContext(engine::SceneObject* page) {
-  engine::SceneObject* root = Child("FE_Context_Upgrade", page, {0, -120}, {700, 340});
+  engine::SceneObject* root = Child("FE_Context_Upgrade", page, {0, -20}, {700, 300});
   auto* context = root->AddComponent<FE_Context_Upgrade>();
   context->m_ShowOnLoad = true;
-  context->m_Title = Label("Title", root, {0, 150}, "UI_UPGRADES", 34);
-  context->m_Subtext = Label("Subtext", root, {0, 110}, "", 24);
+  context->m_Title = Label("Title", root, {0, 130}, "UI_UPGRADES", 34);
+  context->m_Subtext = Label("Subtext", root, {0, 95}, "", 24);
   auto* sync = root->AddComponent<UIText_SyncSize>();
   context->m_SyncSize = sync;
 
-  UIPunchClick* weapon = PunchButton("Weapon", root, {-250, 0}, "", [] {});
-  weapon->RemoveAllOnComplete();
+  UIPunchClick* weapon = SizedButton("Weapon", root, {-260, -10}, {160, 180}, "");
   context->m_Button = weapon;
   context->m_BulletImage = Picture("Bullet", weapon->gameObject(), {0, 20}, {80, 80});
   engine::SceneObject* weaponBadge = Child("PriceBadge", weapon->gameObject(), {0, -50}, {160, 44});
@@ -146,16 +155,15 @@ FE_Context_Upgrade* BuildUpgradeContext(engine::SceneObject* page) {
   maxxed->SetActive(false);
   context->m_Maxxed = maxxed;
 
-  float x = -80;
+  float x = -110;
   for (const char* skill : kSkillIds) {
-    engine::SceneObject* group = Child(std::string("Skill_") + skill, root, {x, 0}, {120, 220});
+    engine::SceneObject* group = Child(std::string("Skill_") + skill, root, {x, -10}, {115, 200});
     FE_Context_Upgrade::ButtonGroups buttons;
     buttons.skillId = skill;
-    UIPunchClick* button = PunchButton("Button", group, {0, 30}, "", [] {});
-    button->RemoveAllOnComplete();
+    UIPunchClick* button = SizedButton("Button", group, {0, 40}, {100, 100}, "");
     buttons.Button = button;
-    buttons.m_Image = Picture("Icon", button->gameObject(), {0, 0}, {90, 90});
-    engine::SceneObject* pips = Child("Levels", group, {0, -40}, {120, 24});
+    buttons.m_Image = Picture("Icon", button->gameObject(), {0, 0}, {80, 80});
+    engine::SceneObject* pips = Child("Levels", group, {0, -30}, {115, 24});
     auto* levels = pips->AddComponent<UILevelInfo>();
     levels->m_EnabledCol = {255, 255, 255, 255};
     levels->m_DisabledCol = {0, 0, 0, 255};
@@ -171,46 +179,43 @@ FE_Context_Upgrade* BuildUpgradeContext(engine::SceneObject* page) {
     max->SetActive(false);
     buttons.Max = max;
     context->m_ButtonGroups.push_back(buttons);
-    x += 130;
+    x += 125;
   }
   return context;
 }
 
 FE_Context_Equipment* BuildEquipmentContext(engine::SceneObject* page) {
-  engine::SceneObject* root = Child("FE_Context_Equipment", page, {0, -120}, {700, 340});
+  engine::SceneObject* root = Child("FE_Context_Equipment", page, {0, -20}, {700, 300});
   auto* context = root->AddComponent<FE_Context_Equipment>();
   context->m_ShowOnLoad = false;
-  context->m_Title = Label("Title", root, {60, 130}, "", 34);
-  context->m_Header = Label("Header", root, {60, 85}, "", 26);
+  context->m_Title = Label("Title", root, {60, 120}, "", 34);
+  context->m_Header = Label("Header", root, {60, 80}, "", 26);
   context->m_Subtext = Label("Subtext", root, {60, 0}, "", 24);
-  context->m_MainIcon = SlotItem("MainIcon", root, {-260, 60});
-  engine::Ref<FE_Context_Equipment> self(context);
-  context->m_Button = PunchButton("Equip", root, {150, -120}, "UI_EQUIP", [] {});
-  context->m_Button->RemoveAllOnComplete();
-  context->m_Button2 = PunchButton("Unequip", root, {150, -120}, "UI_UNEQUIP", [] {});
-  context->m_Button2->RemoveAllOnComplete();
+  context->m_MainIcon = SlotItem("MainIcon", root, {-260, 40});
+  context->m_Button = SizedButton("Equip", root, {200, -110}, {200, 70}, "UI_EQUIP");
+  context->m_Button2 = SizedButton("Unequip", root, {200, -110}, {200, 70}, "UI_UNEQUIP");
   context->m_Button2->gameObject()->SetActive(false);
   return context;
 }
 
 void BuildTabs(engine::SceneObject* page) {
-  engine::SceneObject* root = Child("Tabs", page, {0, -520}, {700, 420});
+  engine::SceneObject* root = Child("Tabs", page, {0, -410}, {700, 440});
   auto* group = root->AddComponent<UITabGroup>();
   float x = -230;
   for (const char* slot : kSlotNames) {
-    engine::SceneObject* tabObject = Child(std::string("Tab_") + slot, root, {0, 0}, {700, 420});
+    engine::SceneObject* tabObject = Child(std::string("Tab_") + slot, root, {0, -30}, {700, 380});
     auto* tab = tabObject->AddComponent<UIEquipmentTab>();
     tab->m_CanvasGroup = tabObject->AddComponent<engine::CanvasGroup>();
     tab->m_TabItemTemplate = kItemEntryTemplate;
     // The headers stand above the tabs' lists, so every header can be pressed.
-    UIPunchClick* header = PunchButton(std::string("Header_") + slot, root, {x, 240}, std::string("UI_") + slot, [] {});
+    UIPunchClick* header = SizedButton(std::string("Header_") + slot, root, {x, 190}, {220, 56}, std::string("UI_") + slot);
     header->gameObject()->AddComponent<UISwapActiveImage>();
     tab->m_Header = header;
-    engine::SceneObject* scroll = Child("Scroll", tabObject, {0, 0}, {700, 400});
+    engine::SceneObject* scroll = Child("Scroll", tabObject, {0, 0}, {700, 380});
     scroll->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
     auto* scrollRect = scroll->AddComponent<engine::ScrollRect>();
     scrollRect->horizontal = false;
-    engine::SceneObject* content = Child("Content", scroll, {0, 0}, {kEntrySize.x, 400});
+    engine::SceneObject* content = Child("Content", scroll, {0, 0}, {kEntrySize.x, 380});
     auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
     layout->spacing = kEntrySpacing;
     layout->childForceExpandHeight = false;
@@ -236,10 +241,10 @@ void BuildSkillsItemsPage(FrontendScene& scene) {
   view->m_UpgradeContext = BuildUpgradeContext(page);
   view->m_EquipmentContext = BuildEquipmentContext(page);
   engine::Ref<FE_Panel_Main> self(view);
-  PunchButton("Left", page, {-300, 330}, "<", [self] {
+  PunchButton("Left", page, {-320, 400}, "<", [self] {
     if (self) self->MoveCharacterLeft();
   });
-  PunchButton("Right", page, {300, 330}, ">", [self] {
+  PunchButton("Right", page, {320, 400}, ">", [self] {
     if (self) self->MoveCharacterRight();
   });
   BuildTabs(page);

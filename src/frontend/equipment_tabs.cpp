@@ -162,6 +162,8 @@ void UIEquipmentTab::Generate(const std::string& key, const std::string& slot, c
       if (object) engine::Engine::Destroy(object);
       continue;
     }
+    // Named after its item, so each entry can be told apart.
+    object->SetName(items[i]);
     object->transform().SetLocalPosition({0, 0, 0});
     object->transform().SetLocalEulerAngles({0, 0, 0});
     if (m_templateHeight <= 0) m_templateHeight = object->transform().rect().height;
