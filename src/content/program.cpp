@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "  --seed N         seed of the game's random source\n"
     "  --autoplay       a scripted player taps Start on the front end whenever it can\n"
     "  --validate-data  check the data set (the bundle folders under --assets, default the source\n"
-    "                   tree's assets/bundles), print every failure and exit\n"
+    "                   tree's assets/bundles; the front end's sprites and templates in the\n"
+    "                   bundles packed beside the program), print every failure and exit\n"
     "  --version        print the version and exit\n"
     "  --help           print this text and exit\n";
 
@@ -165,8 +166,14 @@ int RunProgram(int argc, char** argv) {
   if (o.validateData) {
     // The validator prints every failure itself; the load's own error lines would repeat them.
     engine::Log::SetEchoToStderr(false);
+    // The front end's sprites and templates are looked up in what the build packed beside the
+    // program, when it did.
+    const std::string platform = Core::BundleManager::GetPlatformName();
+    const std::string packed = ProgramDir() + "/StreamingAssets/AssetBundles/" + platform;
+    std::error_code ec;
+    const bool havePacked = std::filesystem::is_regular_file(packed + "/" + platform + ".json", ec);
     return RunDataValidator(o.assetsDir.empty() ? std::string(PELLERON_SOURCE_DIR "/assets/bundles") : o.assetsDir,
-                            std::cout);
+                            std::cout, havePacked ? packed : std::string());
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   if (o.assetsDir.empty()) o.assetsDir = ProgramDir() + "/StreamingAssets";

@@ -1033,6 +1033,21 @@ std::string DataFailure::ToString() const {
   return out + ": " + message;
 }
 
+namespace {
+
+// The templates and atlas sprites a bundle's description names.
+BundleAssets AssetsOf(const engine::BundleDescription& description) {
+  BundleAssets assets;
+  assets.templates.insert(description.templates.begin(), description.templates.end());
+  for (const auto& atlas : description.atlases) {
+    auto& sprites = assets.atlases[atlas.name];
+    for (const auto& sprite : atlas.sprites) sprites.insert(sprite.name);
+  }
+  return assets;
+}
+
+}  // namespace
+
 std::optional<DataSet> DataSet::ReadFolder(const std::string& bundlesDir, std::string* error) {
   namespace fs = std::filesystem;
   const fs::path root(bundlesDir);
@@ -1068,27 +1083,44 @@ std::optional<DataSet> DataSet::ReadFolder(const std::string& bundlesDir, std::s
       if (error) *error = std::string("the description of bundle ") + bundle + " cannot be read" + (why.empty() ? "" : ": " + why);
       return std::nullopt;
     }
-    BundleAssets& assets = (*data.bundles)[bundle];
-    assets.templates.insert(description.templates.begin(), description.templates.end());
-    for (const auto& atlas : description.atlases) {
-      auto& sprites = assets.atlases[atlas.name];
-      for (const auto& sprite : atlas.sprites) sprites.insert(sprite.name);
-    }
+    (*data.bundles)[bundle] = AssetsOf(description);
   }
   return data;
+}
+
+bool DataSet::ReadPackedBundles(const std::string& packedDir, std::string* error) {
+  namespace fs = std::filesystem;
+  bundles.emplace();
+  for (const char* bundle : {"shared", "animations"}) {
+    const fs::path file = fs::path(packedDir) / bundle;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) continue;
+    engine::BundleContents contents;
+    std::string why;
+    if (!engine::BundleFile::Read(file.string(), &contents, &why)) {
+      if (error) *error = "the packed bundle " + file.string() + " cannot be read: " + why;
+      return false;
+    }
+    (*bundles)[bundle] = AssetsOf(contents.description);
+  }
+  return true;
 }
 
 std::vector<DataFailure> ValidateDataSet(const DataSet& data) {
   return Checker(data).Run();
 }
 
-int RunDataValidator(const std::string& bundlesDir, std::ostream& out) {
+int RunDataValidator(const std::string& bundlesDir, std::ostream& out, const std::string& packedDir) {
   std::string error;
   auto data = DataSet::ReadFolder(bundlesDir, &error);
+  if (data && !packedDir.empty() && !data->ReadPackedBundles(packedDir, &error)) data.reset();
   if (!data) {
     out << "data set: " << error << "\n";
     return 1;
   }
+  out << "front-end sprites and templates looked up in "
+      << (packedDir.empty() ? "the bundle folders' descriptions (no packed bundles)" : "the packed bundles of " + packedDir)
+      << "\n";
   auto failures = ValidateDataSet(*data);
   for (const auto& f : failures) out << f.ToString() << "\n";
   if (failures.empty()) {

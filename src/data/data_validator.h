@@ -44,13 +44,17 @@ struct DataSet {
   // Reads the bundle folders settings/, localisation/ and shared/ under `bundlesDir`; a text asset
   // is a file, named by the file name without its folder. Nothing when the folder cannot be read.
   static std::optional<DataSet> ReadFolder(const std::string& bundlesDir, std::string* error);
+  // Takes bundles "shared" and "animations" from the packed bundle files in `packedDir` instead
+  // (a missing file left out). False when a file is there but cannot be read.
+  bool ReadPackedBundles(const std::string& packedDir, std::string* error);
 };
 
 // Every broken rule, in the order the checks run; empty when the data set passes.
 std::vector<DataFailure> ValidateDataSet(const DataSet& data);
 
-// The --validate-data mode over the bundle folders under `bundlesDir`: prints each failure on its
-// own line and a summary; 0 when the data set passes, 1 when it does not.
-int RunDataValidator(const std::string& bundlesDir, std::ostream& out);
+// The --validate-data mode over the bundle folders under `bundlesDir`, the front end's sprites and
+// templates looked up in the packed bundles of `packedDir` when one is given: prints each failure
+// on its own line and a summary; 0 when the data set passes, 1 when it does not.
+int RunDataValidator(const std::string& bundlesDir, std::ostream& out, const std::string& packedDir = "");
 
 }  // namespace Pelleron

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "data/game_database.h"
 #include "framework/bundle_manager.h"
 #include "platform/assets.h"
+#include "platform/bundle_file.h"
 #include "platform/testing/harness.h"
 
 using namespace Pelleron;
@@ -358,6 +360,57 @@ TEST(DataValidator, ReportsEveryFailureAndFailsTheRun) {
   std::ostringstream missing;
   EXPECT_EQ(RunDataValidator((dir / "nowhere").string(), missing), 1);
   EXPECT_NE(missing.str().find("no bundle folder settings/"), std::string::npos);
+}
+
+// --validate-data looks the front end's sprites and templates up in the packed bundles when it is
+// given them, not in the folders' descriptions: a bundle packed without a template fails although
+// its folder names it, and a damaged packed file is reported.
+TEST(DataValidator, TheFrontEndsAssetsAreLookedUpInThePackedBundles) {
+  namespace fs = std::filesystem;
+  engine::testing::Harness harness;
+  const fs::path root = harness.persistentPath();
+  const fs::path trimmed = root / "trimmed" / "animations";
+  fs::create_directories(trimmed);
+  {
+    std::ifstream in(fs::path(kShipped) / "animations" / "bundle.json");
+    nlohmann::ordered_json description = nlohmann::ordered_json::parse(in);
+    auto& templates = description["templates"];
+    templates.erase(std::find(templates.begin(), templates.end(), "fe_flyer_ninja"));
+    std::ofstream(trimmed / "bundle.json") << description.dump(2);
+  }
+  auto pack = [&](const std::string& dir, const fs::path& animations) {
+    fs::create_directories(root / dir);
+    std::string error;
+    ASSERT_TRUE(engine::BundleFile::Pack(kShipped + "/shared", "shared", (root / dir / "shared").string(), nullptr, &error))
+        << error;
+    ASSERT_TRUE(engine::BundleFile::Pack(animations.string(), "animations", (root / dir / "animations").string(), nullptr,
+                                         &error))
+        << error;
+  };
+  pack("shipped", fs::path(kShipped) / "animations");
+  pack("trimmed-pack", trimmed);
+  pack("damaged", fs::path(kShipped) / "animations");
+  std::ofstream(root / "damaged" / "shared", std::ios::binary | std::ios::trunc) << "not a bundle";
+
+  const struct {
+    const char* what;
+    std::string packed;
+    int code;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"the folders' descriptions", "", 0, {"the bundle folders' descriptions", ": OK"}},
+      {"packed as shipped", (root / "shipped").string(), 0, {"the packed bundles of " + (root / "shipped").string(), ": OK"}},
+      {"packed without a template", (root / "trimmed-pack").string(), 1,
+       {"characterData.ninja.fe_flyer [fe_flyer_ninja]", "missing from bundle animations", "1 failure"}},
+      {"a damaged packed file", (root / "damaged").string(), 1,
+       {"the packed bundle " + (root / "damaged" / "shared").string() + " cannot be read"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream out;
+    EXPECT_EQ(RunDataValidator(kShipped, out, c.packed), c.code);
+    for (const std::string& text : c.says) EXPECT_NE(out.str().find(text), std::string::npos) << text << "\n" << out.str();
+  }
 }
 
 // What the build packed is what the game reads: the same data set passes from the bundles.
