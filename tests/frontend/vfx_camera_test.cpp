@@ -82,6 +82,23 @@ TEST_F(VFXCameraTest, TheSpriteOfAWeaponLevelIsOnePerTwoLevelsInItsCharactersAtl
   }
 }
 
+TEST_F(VFXCameraTest, EachCharactersRenderTakesThatCharactersAtlas) {
+  const auto& characters = App::Instance()->GameDB->characterData->characterData;
+  ASSERT_GE(characters.size(), 2u);
+  const std::string other = characters.EntryAt(1).first;
+  for (const std::string& key : {character, other, character}) {
+    SCOPED_TRACE(key);
+    const AtlasName atlas = App::Instance()->GameDB->GetCharacterData(key)->weaponAtlas;
+    ChangeWeapon({key, std::string("0"), 1});
+    DrawnFor(3);
+    EXPECT_EQ(preview->currentAtlas(), atlas);
+    ASSERT_NE(FrontendController::Instance()->GetAtlas(atlas), nullptr);
+    EXPECT_EQ(preview->m_AtlasSprite->spriteAtlas(), FrontendController::Instance()->GetAtlas(atlas));
+  }
+  EXPECT_NE(FrontendController::Instance()->GetAtlas(App::Instance()->GameDB->GetCharacterData(other)->weaponAtlas),
+            FrontendController::Instance()->GetAtlas(App::Instance()->GameDB->GetCharacterData(character)->weaponAtlas));
+}
+
 TEST_F(VFXCameraTest, TheCameraDrawsForExactlyTwoFramesAndRendersRunOneAfterAnother) {
   ChangeWeapon({character, std::string("0"), 2});
   EXPECT_EQ(DrawnFor(4), (std::vector<std::string>{"first", "first", "", ""}));
