@@ -415,6 +415,14 @@ TEST_F(ResultsTest, TheExperiencePanelEndsAtTheLevelAndPointsTheRunEndSaves) {
     const float fill = level >= last ? 1.0f : App::Instance()->GetCharacterProgress(level, points, rarity);
     EXPECT_NEAR(Exp()->percentage(), fill, 1e-4f) << "level " << level << " points " << points;
     EXPECT_EQ(Exp()->m_NextReward->gameObject()->activeSelf(), level < last);
+    if (level < last) {
+      const auto& row = rows[static_cast<size_t>(level)];
+      ASSERT_TRUE(row.reward);
+      EXPECT_EQ(Exp()->m_NextReward->rewardID(), row.reward->ID) << "the next reward is the reached row's";
+      EXPECT_EQ(Exp()->m_NextReward->rewardAmount(), row.amount);
+    }
+    ASSERT_NE(Exp()->m_Portrait->sprite(), nullptr);
+    EXPECT_EQ(Exp()->m_Portrait->sprite()->name(), db.GetCharacterData(character)->iconSmall + "(Clone)");
   }
 }
 
