@@ -7,8 +7,9 @@
 // "level_sea", sprites "logo_00" and "logo_01", atlases "ui_atlas" and "skin_atlas", audio clips "theme" (12.5 s),
 // "blip" (0.5 s) and "silent" (0 s), text "default_save"), "fonts" (on "shared": SDF fonts
 // "Title SDF" and "Plain SDF", legacy font "Body", four "Title SDF ..." materials) and "levels"
-// (on "shared": scene "fixture_level") and "animations" (templates "pf_anim_fixture" and
-// "PF_TestCharacter").
+// (on "shared": scene "fixture_level") and "animations" (templates "pf_anim_fixture",
+// "PF_TestCharacter" and the collectables of the loot: the four coins, "pf_coin_2", "pf_coin_3",
+// "pf_magnet", "pf_doubleTake", "pf_tripleTake", "pf_rampage").
 #include <string>
 
 #include "platform/testing/harness.h"
