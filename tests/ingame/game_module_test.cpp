@@ -40,16 +40,16 @@ using engine::SceneObject;
 using engine::Vector3;
 
 // A power of two, so timers and distances add up exactly.
-constexpr float kFrame = 0.0625f;
-constexpr Vector3 kStart{0, -4, 0};
-constexpr Vector3 kLoading{0, -9, 0};
-constexpr const char* kWeaponSkill = "weapon_angel";
-constexpr const char* kWeapons = R"({"weaponLevel": [{"speed": 0.5, "damage": 1}, {"speed": 0.25, "damage": 2}]})";
+constexpr float kModuleFrame = 0.0625f;
+constexpr Vector3 kModuleStart{0, -4, 0};
+constexpr Vector3 kModuleLoading{0, -9, 0};
+constexpr const char* kModuleWeaponSkill = "weapon_angel";
+constexpr const char* kModuleWeapons = R"({"weaponLevel": [{"speed": 0.5, "damage": 1}, {"speed": 0.25, "damage": 2}]})";
 
 // Records what the module does to a play state.
-class ProbeState : public Core::ModuleState {
+class ModuleProbeState : public Core::ModuleState {
  public:
-  ProbeState(Core::BaseModule<Core::ModuleState>* module, std::string name, std::vector<std::string>* log)
+  ModuleProbeState(Core::BaseModule<Core::ModuleState>* module, std::string name, std::vector<std::string>* log)
       : ModuleState(module), m_name(std::move(name)), m_log(log) {}
   void OnEnter() override { m_log->push_back("enter " + m_name); }
   void OnExit() override { m_log->push_back("exit " + m_name); }
@@ -76,19 +76,19 @@ class ProbedModule : public GameModule {
  public:
   using GameModule::GameModule;
   std::vector<std::string> log;
-  ProbeState* Probe(const std::string& name) { return dynamic_cast<ProbeState*>(StateMachine().GetState(name)); }
+  ModuleProbeState* Probe(const std::string& name) { return dynamic_cast<ModuleProbeState*>(StateMachine().GetState(name)); }
 
  protected:
   void RegisterPlayStates() override {
     for (const char* name : {"Wave", "BossIntro", "BossFight", "BossFinished"})
-      RegisterState(name, std::make_unique<ProbeState>(this, name, &log));
+      RegisterState(name, std::make_unique<ModuleProbeState>(this, name, &log));
   }
 };
 
 class GameModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Time::SetFixedDeltaTime(kFrame);
+    engine::Time::SetFixedDeltaTime(kModuleFrame);
     random = ScriptedRandom::Install();
     testing::NameLayers();
     testing::RegisterBulletTemplates();
@@ -103,13 +103,13 @@ class GameModuleTest : public ::testing::Test {
     ASSERT_TRUE(testing::LoadSharedBundle());
     testing::SetUpRun(SceneObject::Create("World"));
     App* app = App::Instance();
-    ASSERT_TRUE(app->GameDB->Load("WeaponsDataModel", kWeapons));
+    ASSERT_TRUE(app->GameDB->Load("WeaponsDataModel", kModuleWeapons));
     app->GameDB->Resolve();
     CharacterInfo* angel = app->UserData->GetCharacter("angel");
     ASSERT_NE(angel, nullptr);
     angel->level = 2;
     angel->points = 7;
-    angel->AddSkill(kWeaponSkill, 1);
+    angel->AddSkill(kModuleWeaponSkill, 1);
     effects = testing::MakeEffects();
     ASSERT_NE(effects, nullptr);
     testing::AddTextEffects(effects, {"small_text"});
@@ -122,9 +122,9 @@ class GameModuleTest : public ::testing::Test {
     characterTemplate = Core::BundleManager::LoadAsset<engine::Template>("shared", testing::kCharacterTemplate)->gameObject();
     formationTemplate = testing::MakeFormationTemplate();
     startAnchor = SceneObject::Create("Start");
-    startAnchor->transform().SetPosition(kStart);
+    startAnchor->transform().SetPosition(kModuleStart);
     loadingAnchor = SceneObject::Create("Loading");
-    loadingAnchor->transform().SetPosition(kLoading);
+    loadingAnchor->transform().SetPosition(kModuleLoading);
     App::Instance()->AddEventListener(AppEvent::Popup, Core::EventListener([this](const Core::EventArgs& args) {
       popups.push_back(args);
     }));
@@ -150,7 +150,7 @@ class GameModuleTest : public ::testing::Test {
     made->ID = "angel";
     made->gameID = 3;
     auto weapon = std::make_shared<WeaponData>();
-    weapon->ID = kWeaponSkill;
+    weapon->ID = kModuleWeaponSkill;
     made->weapon = weapon;
     return made;
   }
@@ -171,7 +171,7 @@ class GameModuleTest : public ::testing::Test {
   // Loaded and flown in: "Wave" current.
   ProbedModule* Ready() {
     Load()->StartGame();
-    harness.RunFor(GameModule::kFlyInSeconds + kFrame);
+    harness.RunFor(GameModule::kFlyInSeconds + kModuleFrame);
     return module.get();
   }
   std::string Current() const {
@@ -203,7 +203,7 @@ class GameModuleTest : public ::testing::Test {
     GameModule* module = nullptr;
   };
 
-  et::Harness harness{WithFrameTime(kFrame, et::WithTestBundles())};
+  et::Harness harness{WithFrameTime(kModuleFrame, et::WithTestBundles())};
   std::shared_ptr<ScriptedRandom> random;
   VFXManager* effects = nullptr;
   IG_WorldHandler world;
@@ -227,9 +227,9 @@ TEST_F(GameModuleTest, LoadRegistersTheStatesInOrderAndSetsUpTheRun) {
   EXPECT_TRUE(m->log.empty()) << "no play state entered at load";
   IG_PlayableCharacter* character = m->PlayerCharacter.get();
   ASSERT_NE(character, nullptr);
-  EXPECT_EQ(character->transform().position(), kLoading);
-  EXPECT_EQ(m->StartingLocation(), kStart);
-  EXPECT_EQ(m->LoadingLocation(), kLoading);
+  EXPECT_EQ(character->transform().position(), kModuleLoading);
+  EXPECT_EQ(m->StartingLocation(), kModuleStart);
+  EXPECT_EQ(m->LoadingLocation(), kModuleLoading);
   EXPECT_EQ(character->characterId(), "angel");
   EXPECT_EQ(world.pools().count(characterTemplate->name()), 1u) << "spawned through the world's pools";
   ASSERT_NE(character->Weapon(), nullptr);
@@ -327,15 +327,15 @@ TEST_F(GameModuleTest, TheFlyInEasesToTheStartThenPushesWave) {
   EXPECT_TRUE(m->IsFlying());
   // Ease-in sine: after t of the 0.45 s the character has covered 1 - cos(t / 0.45 * pi / 2).
   harness.Step(4);
-  const float covered = (m->PlayerCharacter->transform().position().y - kLoading.y) / (kStart.y - kLoading.y);
-  EXPECT_NEAR(covered, 1 - std::cos(4 * kFrame / GameModule::kFlyInSeconds * 3.14159265f / 2), 1e-3f);
+  const float covered = (m->PlayerCharacter->transform().position().y - kModuleLoading.y) / (kModuleStart.y - kModuleLoading.y);
+  EXPECT_NEAR(covered, 1 - std::cos(4 * kModuleFrame / GameModule::kFlyInSeconds * 3.14159265f / 2), 1e-3f);
   EXPECT_FALSE(m->IsReady);
   EXPECT_EQ(m->Session().distance, 0) << "nothing counts before ready";
   harness.Step(3);
   EXPECT_FALSE(m->IsReady) << "0.4375 s";
   harness.Step();
   EXPECT_TRUE(m->IsReady);
-  EXPECT_EQ(m->PlayerCharacter->transform().position(), kStart);
+  EXPECT_EQ(m->PlayerCharacter->transform().position(), kModuleStart);
   EXPECT_EQ(Current(), "Wave");
   EXPECT_EQ(m->log, (std::vector<std::string>{"enter Wave"}));
   EXPECT_EQ(started, 1);
@@ -348,7 +348,7 @@ TEST_F(GameModuleTest, NothingUpdatesAndNoTouchMovesBeforeReady) {
   m->StateMachine().Switch("Wave");  // a play state current before the fly-in ends
   m->log.clear();
   m->OnInputChanged({100, 100, 0}, {2, 3, 0});
-  EXPECT_EQ(m->PlayerCharacter->transform().position(), kLoading);
+  EXPECT_EQ(m->PlayerCharacter->transform().position(), kModuleLoading);
   m->StartGame();
   m->OnInputChanged({100, 100, 0}, {2, 3, 0});
   harness.RunFor(0.3f);
@@ -361,7 +361,7 @@ TEST_F(GameModuleTest, NothingUpdatesAndNoTouchMovesBeforeReady) {
   // The fly-in ends in the tween step, after the frame's updates and before its late updates.
   EXPECT_EQ(m->Probe("Wave")->lateUpdates, m->Probe("Wave")->updates + 1);
   m->OnInputChanged({100, 100, 0}, {2, 3, 0});
-  EXPECT_EQ(m->PlayerCharacter->transform().position(), Vector3(2, kStart.y, 0)) << "x from the touch, y of the start";
+  EXPECT_EQ(m->PlayerCharacter->transform().position(), Vector3(2, kModuleStart.y, 0)) << "x from the touch, y of the start";
 }
 
 TEST_F(GameModuleTest, DistanceAndDistanceScoreRunWhileFlyingAndTheTotalShowsKillScore) {
@@ -496,7 +496,7 @@ TEST_F(GameModuleTest, APauseSuspendsEveryStateAndAResumeRestoresIt) {
     ProbedModule* m = Ready();
     m->StateMachine().Push(name);
     m->log.clear();
-    ProbeState* probe = m->Probe(name);
+    ModuleProbeState* probe = m->Probe(name);
     const int updates = probe ? probe->updates : 0;
     const float distance = m->Session().distance;
     GameDirector::GamePaused.Raise();

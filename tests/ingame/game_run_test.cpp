@@ -35,24 +35,24 @@ namespace {
 namespace et = engine::testing;
 using engine::SceneObject;
 
-constexpr float kFrame = 0.03125f;
+constexpr float kGameRunFrame = 0.03125f;
 
 // Set 0: ten periods of 0.5 s and no meteors before the boss; set 1: periods of 2 s and a very hard
 // meteor within the first seconds.
-constexpr const char* kWaveSets = R"([
+constexpr const char* kGameRunWaveSets = R"([
   {"baseDuration": 1, "baseMultiplier": 0.5, "minEntry": 1000, "perRoundMeteor": 0, "minMeteor": 1, "maxMeteor": 1,
    "minMeteorStart": 0, "minMeteorEnd": 0, "minMeteorSpacerStart": 0, "minMeteorSpacerEnd": 0, "difficulty": "VeryEasy"},
   {"baseDuration": 4, "baseMultiplier": 0.5, "minEntry": 0, "perRoundMeteor": 1, "minMeteor": 1, "maxMeteor": 1,
    "minMeteorStart": 0, "minMeteorEnd": 0, "minMeteorSpacerStart": 0, "minMeteorSpacerEnd": 0, "difficulty": "VeryHard"}])";
-constexpr const char* kWeapons = R"({"weaponLevel": [{"speed": 0.2, "damage": 1}, {"speed": 0.2, "damage": 1}]})";
+constexpr const char* kGameRunWeapons = R"({"weaponLevel": [{"speed": 0.2, "damage": 1}, {"speed": 0.2, "damage": 1}]})";
 // A strong gun: one bullet kills a minion, a few the boss.
-constexpr const char* kItems = R"({"itemData": {"big_gun": {"statUpgradeId": ["big_damage"]}}})";
-constexpr const char* kUpgrades =
+constexpr const char* kGameRunItems = R"({"itemData": {"big_gun": {"statUpgradeId": ["big_damage"]}}})";
+constexpr const char* kGameRunUpgrades =
     R"({"statsUpgrade": {"big_damage": {"values": [60], "group": "atk_damage", "type": "number"}}})";
 
 // The collectables the loot throws, found by the module in bundle "animations".
 template <class T>
-void RegisterCollectable(const char* name) {
+void RegisterGameRunCollectable(const char* name) {
   engine::Templates::Register(name, [](SceneObject& root) {
     root.AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
     auto* circle = root.AddComponent<engine::CircleCollider2D>();
@@ -65,7 +65,7 @@ void RegisterCollectable(const char* name) {
 }
 
 // The module driven as the run's controller drives it.
-class ModuleDriver : public engine::ComponentBase<ModuleDriver> {
+class GameRunDriver : public engine::ComponentBase<GameRunDriver> {
  public:
   void Update() override {
     if (module) module->OnUpdate(engine::Time::deltaTime());
@@ -79,27 +79,27 @@ class ModuleDriver : public engine::ComponentBase<ModuleDriver> {
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Time::SetFixedDeltaTime(kFrame);
+    engine::Time::SetFixedDeltaTime(kGameRunFrame);
     Rng::Seed(26);
     testing::NameLayers();
     testing::RegisterBossBullets();
     testing::RegisterBulletTemplates();
     testing::RegisterCharacterTemplate();
     testing::RegisterRunTemplates();
-    for (const char* coin : testing::kCoinTemplates) RegisterCollectable<SpawnableCoin>(coin);
-    RegisterCollectable<MagnetBounty>("pf_magnet");
-    RegisterCollectable<DoubleTakeBounty>("pf_doubleTake");
-    RegisterCollectable<TripleTakeBounty>("pf_tripleTake");
-    RegisterCollectable<RampageBounty>("pf_rampage");
+    for (const char* coin : testing::kCoinTemplates) RegisterGameRunCollectable<SpawnableCoin>(coin);
+    RegisterGameRunCollectable<MagnetBounty>("pf_magnet");
+    RegisterGameRunCollectable<DoubleTakeBounty>("pf_doubleTake");
+    RegisterGameRunCollectable<TripleTakeBounty>("pf_tripleTake");
+    RegisterGameRunCollectable<RampageBounty>("pf_rampage");
     ASSERT_TRUE(testing::LoadSharedBundle());
     ASSERT_TRUE(Core::BundleManager::LoadBundle("animations"));
     testing::SetUpRun(SceneObject::Create("World"));
     nlohmann::ordered_json gameplay = nlohmann::ordered_json::parse(testing::kRunGameplay);
-    gameplay["waveSet"] = nlohmann::ordered_json::parse(kWaveSets);
+    gameplay["waveSet"] = nlohmann::ordered_json::parse(kGameRunWaveSets);
     auto db = std::make_shared<GameDatabase>();
     for (auto [file, text] : {std::pair<const char*, std::string>{"GameplayDataModel", gameplay.dump()},
-                              {"LevelDataModel", testing::kRunLevels}, {"WeaponsDataModel", kWeapons},
-                              {"ItemsDataModel", kItems}, {"StatsUpgradeDataModel", kUpgrades}})
+                              {"LevelDataModel", testing::kRunLevels}, {"WeaponsDataModel", kGameRunWeapons},
+                              {"ItemsDataModel", kGameRunItems}, {"StatsUpgradeDataModel", kGameRunUpgrades}})
       ASSERT_TRUE(db->Load(file, text)) << file;
     db->Resolve();
     App* app = App::Instance();
@@ -163,14 +163,14 @@ class GameRunTest : public ::testing::Test {
         seconds);
   }
 
-  et::Harness harness{WithFrameTime(kFrame, et::WithTestBundles())};
+  et::Harness harness{WithFrameTime(kGameRunFrame, et::WithTestBundles())};
   VFXManager* effects = nullptr;
   IG_WorldHandler world;
   std::shared_ptr<CharacterDataModel::Character> record;
   SceneObject* start = nullptr;
   SceneObject* loading = nullptr;
   std::unique_ptr<GameModule> module;
-  ModuleDriver* driver = nullptr;
+  GameRunDriver* driver = nullptr;
   std::vector<Core::EventArgs> popups;
   std::vector<float> levelChanges;
   std::vector<DeathReason> deaths;
@@ -186,7 +186,7 @@ TEST_F(GameRunTest, FlyInWavesABossTheLevelChangeAFatalMeteorAndResultsOnce) {
                 Core::BundleManager::LoadAsset<engine::Template>("shared", testing::kCharacterTemplate)->gameObject(),
                 formation, start, loading});
   ASSERT_EQ(module->LoadError(), "");
-  driver = SceneObject::Create("Driver")->AddComponent<ModuleDriver>();
+  driver = SceneObject::Create("Driver")->AddComponent<GameRunDriver>();
   driver->module = module.get();
   bool loaded = false;
   auto postLoad = [](GameModule* m, bool* done) -> engine::Routine {
