@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "app/bootloader_controller.h"
+#include "content/char_selection_view.h"
 #include "content/character_previews.h"
 #include "content/effects_manager.h"
 #include "content/frontend_scene.h"
@@ -56,6 +57,7 @@ void RegisterAll() {
   RegisterMenuTemplates();
   RegisterLootTileTemplate();
   RegisterLootPopupTemplates();
+  RegisterCharacterSelectionTemplates();
   RegisterOnChainTemplates();
   RegisterEffectsManagerTemplate();
   RegisterSettingsTemplates();

@@ -1,4 +1,5 @@
 // The primary panel: a swipe pager over the character, skills and items, and shop pages.
+#include "content/char_selection_view.h"
 #include "content/frontend_scene.h"
 #include "content/menu_views.h"
 #include "content/ui_parts.h"
@@ -31,7 +32,7 @@ void BuildPrimaryPanel(FrontendScene& scene) {
   scene.controller->m_PrimaryPanel = AddPrimaryPanelView(*panel, *swipePager);
 
   // Page numbers: 0 characters, 1 skills and items, 3 the shop.
-  BuildPlaceholderPage(scene, "CharacterPage");
+  BuildCharacterSelection(scene);
   BuildSkillsItemsPage(scene);
   BuildPlaceholderPage(scene, "ExtraPage");
   BuildShop(scene);

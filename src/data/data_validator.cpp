@@ -959,6 +959,7 @@ class Checker {
           }
         }
         sprite("shared_ui_atlas_2", c->iconSmall, "CharacterDataModel", at + ".iconSmall");
+        sprite("skin_icon_atlas", c->defaultSkin, "CharacterDataModel", at + ".defaultSkin");
         if (shared && !shared->atlases.count(Core::EnumName(c->weaponAtlas)))
           Fail("CharacterDataModel", at + ".weaponAtlas", Core::EnumName(c->weaponAtlas),
                "the atlas is missing from bundle shared");

@@ -311,6 +311,8 @@ TEST(DataValidator, WhatTheFrontEndTakesFromTheBundlesMustBeThere) {
        "CharacterDataModel: characterData.whale.weaponAtlas [bullet_whale_atlas]", "the atlas is missing"},
       {"a skin icon", [](auto& b) { b["shared"].atlases["skin_icon_atlas"].erase("skin_icon_heart_candy"); },
        "SkinsDataModel: skinData.heart_candy.icon [skin_icon_heart_candy]", "missing from atlas skin_icon_atlas"},
+      {"a default skin's icon", [](auto& b) { b["shared"].atlases["skin_icon_atlas"].erase("skin_icon_ninja_default"); },
+       "CharacterDataModel: characterData.ninja.defaultSkin [skin_icon_ninja_default]", "missing from atlas skin_icon_atlas"},
       {"an item's small icon", [](auto& b) { b["shared"].atlases["shared_ui_atlas_1"].erase("item_tin_plate_sm"); },
        "ItemsDataModel: itemData.", "[item_tin_plate_sm]: the sprite is missing from atlas shared_ui_atlas_1"},
       {"the reveal effect", [](auto& b) { b["shared"].templates.erase("ui_golden_circle_1"); },
