@@ -3,6 +3,8 @@
 // can fail, each ending the loading animation once.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "content/on_chain_view.h"
@@ -226,6 +228,45 @@ TEST_F(OnChainTest, EveryFailedLoginEndsTheLoadingOnceAndStaysLoggedOut) {
   }
 }
 
+TEST_F(OnChainTest, ALoginPageStillOpenEndsOnceWhenItsViewOrHandlerGoesOrANewerPageOpens) {
+  struct OpenPageCase {
+    const char* name;
+    std::function<void(UIOnChainAchievements*)> act;
+    int webViewsLeft;
+    const char* logged;
+  };
+  const OpenPageCase cases[] = {
+      {"the view is closed", [](UIOnChainAchievements* v) { v->Close(); }, 0, "the handler was hidden or destroyed"},
+      {"the handler is destroyed", [](UIOnChainAchievements* v) { engine::Engine::Destroy(v->m_Handler.get()); }, 0,
+       "the handler was hidden or destroyed"},
+      {"a newer page opens", [](UIOnChainAchievements* v) { v->m_Handler->request_get_items(); }, 1,
+       "a new page was opened before it answered"},
+  };
+  for (const OpenPageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::WebView::ClearPages();
+    engine::WebView::SetPage(kLoginUrl, {200, std::nullopt});
+    engine::WebView::SetPage(kItemsUrl, {200, std::nullopt});
+    UIOnChainAchievements* view = MakeView();
+    engine::SceneObject* object = view->gameObject();
+    BusRecorder bus(AppEvent::LoadingAnimationStart, AppEvent::LoadingAnimationFinish);
+    view->OnLogin();
+    h.RunFor(1);
+    ASSERT_TRUE(view->loginInProgress());
+    h.log().Clear();
+    c.act(view);
+    h.RunFor(1);
+    EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationStart), 1u);
+    EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationFinish), 1u);
+    EXPECT_FALSE(view->loginInProgress());
+    EXPECT_FALSE(view->loggedIn());
+    EXPECT_EQ(WebViews(object), c.webViewsLeft);
+    EXPECT_TRUE(h.log().Contains(c.logged)) << c.logged;
+    engine::Engine::Destroy(object->parent());
+    h.Step();
+  }
+}
+
 TEST_F(OnChainTest, AnswersFromAnotherViewOrAddressAreDropped) {
   engine::WebView::SetPage(kLoginUrl, {200, std::nullopt});
   engine::WebView::SetPage("https://elsewhere.test/", {200, Answer(LoginJson("success", "acct-1"))});
@@ -383,6 +424,30 @@ TEST_F(OnChainTest, AFailedCheckStillStartsTheCountdown) {
     engine::Engine::Destroy(object->parent());
     h.Step();
   }
+}
+
+TEST_F(OnChainTest, ARefusedClaimGrantsNothingAndStillStartsTheCountdown) {
+  LogIn();
+  engine::WebView::SetPage(kItemsUrl, {200, Answer(ItemsJson({"3f1c9a7e2b5d4c08a6e1f0b2c4d6e8a1"}))});
+  UIOnChainAchievements* view = MakeView();
+  // The service knows no account of this id, so it refuses the claim.
+  App::Instance()->UserData->UID = "someone else";
+  const int gold = App::Instance()->UserData->bank.at("gold");
+  BusRecorder bus(AppEvent::LoadingAnimationStart, AppEvent::LoadingAnimationFinish, AppEvent::ClaimReward);
+  view->OnCheckItems();
+  ASSERT_TRUE(h.RunUntil([&] { return bus.Count(AppEvent::LoadingAnimationFinish) > 0; }, 5));
+  h.RunFor(1);
+  EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationStart), 1u);
+  EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationFinish), 1u);
+  EXPECT_EQ(bus.Count(AppEvent::ClaimReward), 0u);
+  EXPECT_FALSE(view->claimInProgress());
+  EXPECT_FALSE(App::Instance()->UserData->HasAchievement("ach_first_flight"));
+  EXPECT_EQ(App::Instance()->UserData->bank.at("gold"), gold);
+  for (const auto& row : view->achievements()) EXPECT_FALSE(row->m_collected->activeSelf()) << row->key();
+  EXPECT_TRUE(view->countdownRuns());
+  EXPECT_FALSE(view->m_ClaimBtn->interactable());
+  EXPECT_EQ(Core::GameStorage::GetInt("system.nextlogin", 0), view->nextCheck());
+  EXPECT_GE(view->nextCheck(), Epoch::Now() + 58);  // stamped when the refusal came, a second ago
 }
 
 TEST_F(OnChainTest, TheCountdownSurvivesARestartAndAFarStoredTimeCountsAsOneMinute) {

@@ -142,6 +142,44 @@ TEST_F(SettingsTest, ALanguageChangeRunsOnRealTimeAndIgnoresPressesWhileItRuns) 
   EXPECT_EQ(controller->m_popupContainer->children().size(), 0u);
 }
 
+TEST_F(SettingsTest, AViewHiddenDuringALanguageChangeStillAppliesItAndEndsTheLoadingOnce) {
+  struct HiddenCase {
+    const char* name;
+    float hideAfter;  // real seconds after the press
+    GameLanguage to;
+  };
+  const HiddenCase cases[] = {
+      {"before the language is applied", 0.2f, GameLanguage::French},
+      {"after it is applied", 0.8f, GameLanguage::German},
+  };
+  for (const HiddenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenSettings();
+    const std::string from = Language();
+    const std::string to = Core::EnumName(c.to);
+    ASSERT_TRUE(Marked(from.c_str()));
+    BusRecorder bus(AppEvent::LoadingAnimationStart, AppEvent::LoadingAnimationFinish);
+    const auto& languages = settings->languages();
+    settings->OnSelectLanguage(static_cast<int>(std::find(languages.begin(), languages.end(), c.to) - languages.begin()),
+                               true);
+    ASSERT_TRUE(settings->changingLanguage());
+    h.RunFor(c.hideAfter);
+    // Taken off the stack as its Back button does (the loading popup covers the button itself).
+    ASSERT_EQ(controller->TopView(), settings);
+    settings->RequestClose();
+    ASSERT_FALSE(settings->gameObject()->activeSelf());
+    h.RunFor(2);
+    EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationStart), 1u);
+    EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationFinish), 1u);
+    EXPECT_FALSE(settings->changingLanguage());
+    EXPECT_EQ(Language(), to);
+    EXPECT_EQ(Core::GameStorage::GetString("UserLanguage", ""), to);
+    EXPECT_TRUE(Marked(to.c_str()));
+    EXPECT_FALSE(Marked(from.c_str()));
+    EXPECT_EQ(controller->m_popupContainer->children().size(), 0u);
+  }
+}
+
 TEST_F(SettingsTest, TheMusicSwitchActsAtOnceOnTheMusicAlone) {
   ASSERT_TRUE(h.RunUntil([&] { return Music()->IsPlaying(); }, 5));
   const MusicFile track = Music()->CurrentMusic;
