@@ -1,6 +1,7 @@
 // One scripted headless run of the real module over the real entities, contacts and damage queue:
-// the fly-in, formations shot down by the always-firing character, a boss fought and killed, the
-// level change, then a fatal meteor, "Results" entered and the results popup sent once.
+// the fly-in, formations shot down by the always-firing character, a boss fought (and paused in its
+// entrance) and killed, the level change, then a fatal meteor, "Results" entered and the results
+// popup sent once.
 #include <gtest/gtest.h>
 
 #include <any>
@@ -15,6 +16,8 @@
 #include "data/game_database.h"
 #include "data/game_session.h"
 #include "framework/bundle_manager.h"
+#include "ingame/boss_enemy.h"
+#include "ingame/boss_module_states.h"
 #include "ingame/bounty.h"
 #include "ingame/damage.h"
 #include "ingame/frame_time.h"
@@ -23,6 +26,7 @@
 #include "ingame/run_fixture.h"
 #include "ingame/weapon_fixtures.h"
 #include "platform/assets.h"
+#include "platform/physics2d.h"
 #include "platform/templates.h"
 #include "platform/testing/harness.h"
 #include "platform/testing/test_bundles.h"
@@ -206,6 +210,31 @@ TEST_F(GameRunTest, FlyInWavesABossTheLevelChangeAFatalMeteorAndResultsOnce) {
   ASSERT_TRUE(PlayUntil([&] { return Current() == "BossFight"; }, 30)) << Current();
   EXPECT_EQ(wavesStarted, 10) << "ten formations before the first boss";
   EXPECT_GT(module->Session().kills, 0) << "formations shot down";
+
+  // A pause in the middle of the boss's entrance, as the run's controller makes it.
+  harness.RunFor(0.5f);
+  auto* fight = dynamic_cast<BossModuleState*>(module->StateMachine().GetState("BossFight"));
+  ASSERT_NE(fight, nullptr);
+  ASSERT_NE(fight->Boss(), nullptr);
+  BossEnemy* boss = fight->Boss();
+  const std::string skin = fight->SelectedSkin();
+  ASSERT_TRUE(boss->animatingIn()) << "still entering";
+  const engine::Vector3 bossAt = boss->transform().position();
+  const float distance = module->Session().distance;
+  module->Stop_AlwaysFire();
+  GameDirector::GamePaused.Raise();
+  engine::Physics2D::SetAutoSimulation(false);
+  PlayUntil([] { return false; }, 2);  // two seconds paused
+  EXPECT_EQ(Current(), "Paused");
+  EXPECT_EQ(boss->transform().position(), bossAt);
+  EXPECT_EQ(module->Session().distance, distance);
+  GameDirector::GameResumed.Raise();
+  engine::Physics2D::SetAutoSimulation(true);
+  module->Start_AlwaysFire();
+  EXPECT_EQ(Current(), "BossFight");
+  EXPECT_EQ(fight->Boss(), boss);
+  EXPECT_EQ(fight->SelectedSkin(), skin);
+  EXPECT_TRUE(boss->animatingIn());
   ASSERT_TRUE(PlayUntil([&] { return Current() == "BossFinished"; }, 60)) << Current();
   EXPECT_EQ(module->Session().bossKills, 1);
   EXPECT_EQ(levelChanges, std::vector<float>{6});
@@ -214,8 +243,8 @@ TEST_F(GameRunTest, FlyInWavesABossTheLevelChangeAFatalMeteorAndResultsOnce) {
   ASSERT_TRUE(PlayUntil([&] { return Current() == "Results"; }, 60)) << Current();
   EXPECT_EQ(deaths, std::vector<DeathReason>{DeathReason::Metallic});
   harness.RunFor(3);
-  EXPECT_EQ(states, (std::vector<std::string>{"Idle", "Wave", "BossIntro", "BossFight", "BossFinished", "Wave",
-                                              "Death", "Results"}));
+  EXPECT_EQ(states, (std::vector<std::string>{"Idle", "Wave", "BossIntro", "BossFight", "Paused", "BossFight",
+                                              "BossFinished", "Wave", "Death", "Results"}));
   EXPECT_EQ(levelChanges.size(), 1u);
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(std::any_cast<std::string>(popups[0][0]), "PF_ResultsScreen");
