@@ -4,6 +4,7 @@
 #include "app/app_events.h"
 #include "app/sfx_manager.h"
 #include "data/skins_data_model.h"
+#include "data/game_database.h"
 #include "data/visual_data_model.h"
 #include "framework/core.h"
 #include "framework/enum_name.h"
@@ -300,7 +301,9 @@ bool UIFrontEndCharSelection::UpdateSelection(const CharacterSelection& selected
   if (!record) return false;
   const App* app = App::Instance();
   const std::string key = app->CharacterIDFromIndex(selected.first);
-  const auto visual = app->GameDB->GetVisualData_Visual(key);
+  // The lookup hands out an empty record for a key without one, so ask the table itself.
+  const auto& visuals = app->GameDB->visualData;
+  const auto visual = visuals && visuals->visuals.ContainsKey(key) ? app->GameDB->GetVisualData_Visual(key) : nullptr;
   if (visual) {
     if (m_CharacterNameLbl) m_CharacterNameLbl->SetColor(visual->color);
     if (m_CharacterIcon) {

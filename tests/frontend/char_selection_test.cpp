@@ -268,5 +268,28 @@ TEST_F(SelectionTest, AfterARefusedSkinPurchaseTheNextPressIsHandled) {
   EXPECT_TRUE(App::Instance()->UserData->HasSkin("angel_halo"));
 }
 
+TEST_F(SelectionTest, DataTheViewsCannotShowIsLoggedAndTheDefaultLookStays) {
+  GameDatabase& db = *App::Instance()->GameDB;
+  const engine::Color nameColor = view->m_CharacterNameLbl->color();
+  ASSERT_TRUE(db.visualData->visuals.Remove("heart"));
+  Browse(2);
+  EXPECT_EQ(view->selected().first, 2) << "still browsed";
+  EXPECT_EQ(view->m_CharacterName->key(), "heart");
+  EXPECT_EQ(view->m_CharacterNameLbl->color(), nameColor);
+  EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "\"heart\" has no visual record"));
+
+  h.log().Clear();
+  engine::Sprite* portrait = Button(1)->m_Profile->sprite();
+  db.GetCharacterData("ninja")->iconSmall = "icon_small_nope";
+  Button(1)->RefreshIcon();
+  EXPECT_EQ(Button(1)->m_Profile->sprite(), portrait);
+  db.GetCharacterData("dragon")->defaultSkin = "skin_icon_nope";
+  Browse(4);
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 2u);
+  EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "no sprite \"icon_small_nope\""));
+  EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "no sprite \"skin_icon_nope\""));
+  EXPECT_EQ(view->selected().first, 4);
+}
+
 }  // namespace
 }  // namespace frontend_test
