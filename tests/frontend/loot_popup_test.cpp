@@ -180,6 +180,17 @@ TEST_F(LootPopupTest, ARefusedCollectOnlyEndsTheLoadingAndFreesTheOthers) {
   EXPECT_EQ(bus.Count(AppEvent::ClaimReward), 1u);
 }
 
+TEST_F(LootPopupTest, AnAnswerAfterThePopupIsGoneStillEndsTheLoadingAndShowsTheRewards) {
+  SetChests(kThree);
+  BusRecorder bus(AppEvent::LoadingAnimationFinish, AppEvent::ClaimReward);
+  LootPopup* popup = Open();
+  h.RunFor(1.0f);  // the first chest's request is under way
+  engine::Engine::Destroy(popup->gameObject());
+  h.RunFor(1.5f);
+  EXPECT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.LoadingAnimationFinish", "AppEvent.ClaimReward"}));
+  EXPECT_EQ(controller->loadingPopup(), nullptr);
+}
+
 TEST_F(LootPopupTest, ChestsTheDataCannotShowAreLoggedAndKeepTheDefaultLook) {
   SetChests({}, {{"odd_rarity", "?", "chest_common"}, {"odd_table", "rare", "no_such_table"}});
   FirstTimeDone();
