@@ -22,6 +22,8 @@
 #include "content/stand_in_scenes.h"
 #include "framework/enum_name.h"
 #include "framework/game_storage.h"
+#include "framework/bundle_manager.h"
+#include "framework/bundle_manifest.h"
 #include "frontend/frontend_controller.h"
 #include "frontend/popups.h"
 #include "platform/analytics_sdk.h"
@@ -395,6 +397,33 @@ TEST_F(FrontEnd, ARunFromTheFrontEndSavesItsRecordAndComesBackToAFreshController
   const auto starts = Events("g_session_start");
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(starts[1]["parameters"].dump(), R"({"sessionNumber":1})");
+}
+
+// Leaving the front end for a run releases bundle "frontend" together with what was loaded from it.
+TEST_F(FrontEnd, LeavingTheFrontEndReleasesBundleFrontendWithItsLoadedObjects) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(h.persistentPath()) / "frontend-pack";
+  fs::create_directories(root / "source" / "frontend");
+  std::ofstream(root / "source" / "frontend" / "greeting.txt") << "hello";
+  std::string error;
+  ASSERT_TRUE(Core::BundleManifest::Build((root / "source").string(), (root / "out").string(), "1.0.0", "Android.json",
+                                          &error))
+      << error;
+  Core::Bundle bundle;
+  bundle.name = "frontend";
+  bundle.fileName = (root / "out" / "frontend").string();
+  Core::BundleManager::RegisterBundle(bundle);
+  ASSERT_TRUE(Core::BundleManager::LoadBundle("frontend"));
+  engine::Ref<engine::TextAsset> loaded = Core::BundleManager::LoadAsset<engine::TextAsset>("frontend", "greeting");
+  ASSERT_TRUE(loaded);
+
+  h.Step();
+  EXPECT_TRUE(Core::BundleManager::IsBundleLoaded("frontend")) << "kept while the front end is up";
+  Frontend().OnStartGame();
+  ASSERT_TRUE(h.RunUntil([] { return FrontendController::Instance() == nullptr; }, 20));
+  h.Step();
+  EXPECT_FALSE(Core::BundleManager::IsBundleLoaded("frontend"));
+  EXPECT_FALSE(loaded) << "its loaded objects go with it";
 }
 
 TEST_F(FrontEnd, ARecordThatCouldNotBeReadStillStartsARunAndComesBackToAWorkingMenu) {
