@@ -155,6 +155,26 @@ TEST_F(BossPhaseTest, TheFightEndsOnlyAfterTheEntranceAndTheLevelChangeRunsSixSe
   EXPECT_EQ(Current(), fight);
 }
 
+// A pause in the fight keeps the boss, its skin and what the state knows of its entrance; the resume
+// draws no new skin and spawns nothing, and the fight ends when the boss dies.
+TEST_F(BossPhaseTest, APauseInTheFightKeepsTheBossAndItsSkin) {
+  Push("BossFight");
+  BossEnemy* boss = fight->Boss();
+  const std::string skin = fight->SelectedSkin();
+  const std::vector<std::string> left = fight->PossibleSkins();
+  Enter(boss);
+  Pause();
+  Frames(30);
+  Resume();
+  EXPECT_EQ(fight->Boss(), boss);
+  EXPECT_EQ(fight->SelectedSkin(), skin);
+  EXPECT_EQ(fight->PossibleSkins(), left);
+  EXPECT_TRUE(fight->BossEnterReady());
+  EXPECT_EQ(fight->NextLevel(), 1);
+  Kill(boss);
+  EXPECT_EQ(Current(), finished);
+}
+
 // Three fights use the three skins; a skin never follows itself, also across cycles.
 TEST_F(BossPhaseTest, SkinsRunInCyclesWithoutRepeatOverManySeededFights) {
   const std::set<std::string> all{"athena_normal", "hearts_normal", "rage_normal"};
