@@ -87,7 +87,10 @@ void BuildCharacterSelection(FrontendScene& scene) {
       Core::BundleManager::LoadAsset<engine::Template>(FrontendController::kSharedBundle, kCharacterButtonTemplate);
 
   engine::SceneObject* strip = Child("Strip", page, {0, 470}, {700, 170});
+  // The strip's content grows to the right from the strip's left edge.
   engine::SceneObject* content = Child("Content", strip, {0, 0}, {0, 170});
+  content->transform().SetAnchors({0, 0.5f}, {0, 0.5f});
+  content->transform().SetPivot({0, 0.5f});
   auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
   layout->spacing = 20;
   layout->childForceExpandWidth = false;

@@ -268,6 +268,24 @@ TEST_F(SelectionTest, AfterARefusedSkinPurchaseTheNextPressIsHandled) {
   EXPECT_TRUE(App::Instance()->UserData->HasSkin("angel_halo"));
 }
 
+TEST_F(SelectionTest, ThePagesButtonsReachTheirActionsThroughTaps) {
+  GivePearls(60, 60);
+  BusRecorder bus(AppEvent::LoadingAnimationStart, AppEvent::CharacterChanged, AppEvent::NotEnoughIAP);
+  const auto tap = Press(Button(1)->gameObject());
+  ASSERT_TRUE(tap.ok) << tap.reason;
+  EXPECT_EQ(view->selected().first, 1);
+  ASSERT_TRUE(Press(view->m_UnlockButton.get()).ok);
+  EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationStart), 1u);
+  h.RunFor(2.0f);
+  ASSERT_TRUE(SelectShown());
+  ASSERT_TRUE(Press(view->m_Selection.get()).ok);
+  h.RunFor(1.5f);
+  EXPECT_EQ(bus.Count(AppEvent::CharacterChanged), 1u);
+  EXPECT_EQ(controller->CurrentCharacterIndex().first, 1);
+  ASSERT_TRUE(Press(Slot(1)->BuyButton()->gameObject()).ok);
+  EXPECT_EQ(bus.Count(AppEvent::NotEnoughIAP), 1u) << "the ninja's special skin costs 100";
+}
+
 TEST_F(SelectionTest, DataTheViewsCannotShowIsLoggedAndTheDefaultLookStays) {
   GameDatabase& db = *App::Instance()->GameDB;
   const engine::Color nameColor = view->m_CharacterNameLbl->color();
