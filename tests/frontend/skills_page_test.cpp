@@ -129,7 +129,9 @@ TEST_F(SkillsPageTest, TheWeaponShowsItsBulletAndEitherItsPriceOrTheMaxMark) {
     Change([&](UserDataModel& u) { u.GetCharacter("angel")->skills.Set("weapon_angel", c.level); });
     upgrade->Setup("angel", "");
     EXPECT_EQ(Sprite(Path(upgrade, "Weapon/Bullet")), c.bullet) << c.level;
-    if (*c.price) EXPECT_EQ(upgrade->m_Price->text(), c.price);
+    if (*c.price) {
+      EXPECT_EQ(upgrade->m_Price->text(), c.price);
+    }
     EXPECT_EQ(Active(upgrade->m_Price->gameObject()->parent()), !c.maxed) << c.level;
     EXPECT_EQ(Active(upgrade->m_Maxxed.get()), c.maxed) << c.level;
     EXPECT_EQ(upgrade->upgradeCost.Level, c.level);
@@ -414,7 +416,9 @@ TEST_F(SkillsPageTest, TheExperienceBarShowsTheCurrentCharactersLevelPairAndItsR
       EXPECT_EQ(first->rewardAmount(), rows[static_cast<size_t>(c.firstRow)].amount);
       // The first card of an odd level is the reward already taken: greyed out.
       EXPECT_EQ(first->gameObject()->Find("bank")->GetComponent<engine::ColorEffect>()->enabled(), c.firstUsed);
-      if (c.firstRow + 1 <= last) EXPECT_EQ(second->rewardID(), rows[static_cast<size_t>(c.firstRow + 1)].reward->ID);
+      if (c.firstRow + 1 <= last) {
+        EXPECT_EQ(second->rewardID(), rows[static_cast<size_t>(c.firstRow + 1)].reward->ID);
+      }
     }
   }
   // A user-data update for the same character does not refresh the bar.
