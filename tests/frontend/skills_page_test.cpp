@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/localisation_db.h"
 #include "frontend/equipment_tabs.h"
 #include "frontend/skills_page.h"
 #include "menu_fixture.h"
@@ -510,6 +511,17 @@ TEST_F(SkillsPageTest, EntriesShowStatsAndPipsByOwnershipAndLevel) {
   ASSERT_EQ(equips.entries().size(), 1u);
   EXPECT_EQ(std::any_cast<std::string>(equips.entries()[0].args[0]), "pea_shooter");
   EXPECT_EQ(std::any_cast<std::string>(equips.entries()[0].args[1]), "angel");
+}
+
+TEST_F(SkillsPageTest, ALanguageChangeRereadsEveryEntryEvenPastATextWithStrayBraces) {
+  // A language of its own, whose pea shooter text is broken.
+  ASSERT_TRUE(Core::LocalisationDB::PutString("Tester", "stat_pea_shooter_damage", "Damage {0 and {oops}"));
+  ASSERT_TRUE(Core::LocalisationDB::PutString("Tester", "stat_sling_blaster_power", "Power now {0}"));
+  ASSERT_TRUE(Core::LocalisationDB::SetLanguage("Tester"));
+  Core::LocalisationDB::OnLanguageChanged.Invoke(false);
+  EXPECT_EQ(TextOf(Entry("weapon", "pea_shooter")->m_Description.get()), "Damage {0 and {oops}\n");
+  EXPECT_EQ(TextOf(Entry("weapon", "sling_blaster")->m_Description.get()), "Power now [5, 8, 12]\n");
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Exception), 0u);
 }
 
 TEST_F(SkillsPageTest, TheTabsFollowTheShownCharacterAndAWornItemCannotBePressed) {
