@@ -79,13 +79,13 @@ TEST(StatCalculatorTest, GroupsAreFoundByTheirExactNames) {
   for (const char* other : {"speed", "ATK_SPEED", "", "extraitem"}) EXPECT_FALSE(StatCalculator::GroupByName(other)) << other;
 }
 
-constexpr const char* kItems = R"({"itemData": {
+constexpr const char* kStatItems = R"({"itemData": {
   "gun_a": {"statUpgradeId": ["atk_dmg_up"]},
   "armour_b": {"statUpgradeId": ["power_up", "", "missing_upgrade", "speed_up"]},
   "ring_c": {"statUpgradeId": ["crit_up", "score_up"]},
   "unowned": {"statUpgradeId": ["atk_dmg_up"]},
   "spare": {"statUpgradeId": ["atk_dmg_up"]}}})";
-constexpr const char* kUpgrades = R"({"statsUpgrade": {
+constexpr const char* kStatUpgrades = R"({"statsUpgrade": {
   "atk_dmg_up": {"values": [2, 3, 4], "group": "atk_damage", "type": "number"},
   "power_up": {"values": [20, 30], "group": "atk_power", "type": "percentage"},
   "speed_up": {"values": [50], "group": "speed", "type": "number"},
@@ -137,7 +137,7 @@ class PlayerStatsTest : public ::testing::Test {
 
   void LoadDatabase(const char* levels, const char* gameplay) {
     auto db = std::make_shared<GameDatabase>();
-    for (auto [file, text] : {std::pair{"ItemsDataModel", kItems}, {"StatsUpgradeDataModel", kUpgrades},
+    for (auto [file, text] : {std::pair{"ItemsDataModel", kStatItems}, {"StatsUpgradeDataModel", kStatUpgrades},
                               {"LevelDataModel", levels}, {"GameplayDataModel", gameplay}})
       ASSERT_TRUE(db->Load(file, text)) << file;
     db->Resolve();
