@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kPackSpacing = 24;
 
-engine::SdfText* Text(const std::string& name, engine::SceneObject* parent, engine::Vector2 position, float size = 32) {
+engine::SdfText* MenuViewsText(const std::string& name, engine::SceneObject* parent, engine::Vector2 position, float size = 32) {
   auto* text = Child(name, parent, position, {240, 50})->AddComponent<engine::SdfText>();
   text->fontSize = size;
   text->raycastTarget = false;
@@ -32,9 +32,9 @@ void BuildShopPack(engine::SceneObject& root) {
   root.AddComponent<engine::Image>();
   auto* button = root.AddComponent<IAPRewardButton>();
   button->m_Button = root.AddComponent<engine::Button>();
-  button->m_Title = Text("Title", &root, {-160, 30});
-  button->m_Amount = Text("Amount", &root, {-160, -30});
-  button->m_Price = Text("Price", &root, {200, 0}, 40);
+  button->m_Title = MenuViewsText("Title", &root, {-160, 30});
+  button->m_Amount = MenuViewsText("Amount", &root, {-160, -30});
+  button->m_Price = MenuViewsText("Price", &root, {200, 0}, 40);
   auto* icon = Child("Icon", &root, {-270, 0}, {100, 100})->AddComponent<engine::Image>();
   icon->raycastTarget = false;
   button->m_Image = icon;
@@ -44,12 +44,12 @@ void BuildNativeAdSlot(engine::SceneObject& root) {
   root.transform().SetSizeDelta({640, 200});
   root.AddComponent<engine::Image>();
   auto* slot = root.AddComponent<NativeAdElement>();
-  slot->m_Title = Text("Title", &root, {0, 60});
-  slot->m_Desc = Text("Desc", &root, {0, 10}, 24);
-  slot->m_AdvertiserText = Text("Advertiser", &root, {0, -40}, 20);
+  slot->m_Title = MenuViewsText("Title", &root, {0, 60});
+  slot->m_Desc = MenuViewsText("Desc", &root, {0, 10}, 24);
+  slot->m_AdvertiserText = MenuViewsText("Advertiser", &root, {0, -40}, 20);
   engine::SceneObject* callToAction = Child("CallToAction", &root, {220, -60}, {180, 60});
   slot->m_CallToActionObject = callToAction;
-  slot->m_CallToActionText = Text("Text", callToAction, {0, 0}, 24);
+  slot->m_CallToActionText = MenuViewsText("MenuViewsText", callToAction, {0, 0}, 24);
   slot->m_Icon = Child("Icon", &root, {-250, 40}, {80, 80})->AddComponent<engine::Image>();
 }
 

@@ -9,7 +9,7 @@
 namespace frontend_test {
 namespace {
 
-constexpr int64_t kNow = 1'900'000'000;
+constexpr int64_t kOnboardingNow = 1'900'000'000;
 
 class OnboardingTest : public MenuTest {
  protected:
@@ -38,7 +38,7 @@ class OnboardingTest : public MenuTest {
   static void SetDone(OnboardingKey key) { Core::GameStorage::PutBool(key, true); }
   static size_t Launches() { return engine::ReviewManager::report().records("review.launch").size(); }
 
-  int64_t now = kNow;
+  int64_t now = kOnboardingNow;
   bool reviewOffered = true;
 };
 
@@ -93,15 +93,15 @@ TEST_F(OnboardingTest, TheReviewWaitsMoreThanHalfAnHourAfterTheFirstLaunchThenAs
   SetDone(OnboardingKey::FirstEquip);
   ASSERT_TRUE(App::Instance()->CanReview());
   const int launched = Core::GameStorage::GetInt(std::string("AppLaunched"), 0);
-  ASSERT_EQ(launched, static_cast<int>(kNow));
+  ASSERT_EQ(launched, static_cast<int>(kOnboardingNow));
 
   for (int elapsed : {0, 1799, 1800}) {
     SCOPED_TRACE(elapsed);
-    now = kNow + elapsed;
+    now = kOnboardingNow + elapsed;
     Hints().UpdateOnboarding();
     EXPECT_EQ(Hints().pending(), OnboardingKey::None);
   }
-  now = kNow + 1801;
+  now = kOnboardingNow + 1801;
   Hints().UpdateOnboarding();
   EXPECT_EQ(Hints().pending(), OnboardingKey::StoreReview) << "shown only once the scene has loaded";
   EXPECT_FALSE(Done(OnboardingKey::StoreReview));
@@ -126,7 +126,7 @@ TEST_F(OnboardingTest, TheReviewWaitsMoreThanHalfAnHourAfterTheFirstLaunchThenAs
 TEST_F(OnboardingTest, CompletingThePendingReviewDropsIt) {
   SetDone(OnboardingKey::FirstTimeLoot);
   SetDone(OnboardingKey::FirstEquip);
-  now = kNow + 4000;
+  now = kOnboardingNow + 4000;
   Hints().UpdateOnboarding();
   ASSERT_EQ(Hints().pending(), OnboardingKey::StoreReview);
   Hints().OnComplete(OnboardingKey::StoreReview);
@@ -148,7 +148,7 @@ TEST_F(NoReviewFlowTest, WithoutAReviewFlowThePromptNeverComes) {
   SetDone(OnboardingKey::FirstTimeLoot);
   SetDone(OnboardingKey::FirstEquip);
   ASSERT_FALSE(App::Instance()->CanReview());
-  now = kNow + 100000;
+  now = kOnboardingNow + 100000;
   Hints().UpdateOnboarding();
   EXPECT_EQ(Hints().pending(), OnboardingKey::None);
   EXPECT_FALSE(Done(OnboardingKey::StoreReview));

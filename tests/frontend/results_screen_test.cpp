@@ -19,7 +19,7 @@ namespace {
 
 using engine::AdsSdk;
 
-constexpr float kFrame = 0.025f;
+constexpr float kResultsScreenFrame = 0.025f;
 
 // The HUD's part in the hand-over: a controller over both views that opens the results screen
 // with the run record.
@@ -38,7 +38,7 @@ class ResultsTest : public FrontendTest {
     instant.initDelay = instant.loadDelay = instant.showDelay = instant.watchTime = 0;
     AdsSdk::SetBehaviour(instant);
     FrontendTest::SetUp();
-    h.SetFrameTime(kFrame);
+    h.SetFrameTime(kResultsScreenFrame);
     engine::SceneObject* root = engine::SceneObject::Create("HUD");
     hud = root->AddComponent<TestHud>();
     engine::SceneObject* hudCanvas = engine::SceneObject::Create("Canvas", root);
@@ -59,7 +59,7 @@ class ResultsTest : public FrontendTest {
     return done();
   }
   void FramesFor(float seconds) {
-    Frames([] { return false; }, static_cast<int>(std::lround(seconds / kFrame)));
+    Frames([] { return false; }, static_cast<int>(std::lround(seconds / kResultsScreenFrame)));
   }
 
   GameSession Session() const {
@@ -106,9 +106,9 @@ TEST_F(ResultsTest, PanelsPlayInOrderEachFollowedByItsRealTimeWait) {
   EXPECT_EQ(PanelText("Score/Value"), "5,000");
   EXPECT_EQ(PanelText("Gold/Value"), "250");
   // Distance: one end-of-frame then 0.15 s; score without stars: at most one more end-of-frame.
-  EXPECT_NEAR(shownAt[1] - shownAt[0], 0.15 + kFrame, kFrame + 1e-6);
-  EXPECT_NEAR(shownAt[2] - shownAt[1], 0.15 + kFrame, 2 * kFrame + 1e-6);
-  EXPECT_NEAR(lootAt - shownAt[2], 0.15 + kFrame, kFrame + 1e-6);
+  EXPECT_NEAR(shownAt[1] - shownAt[0], 0.15 + kResultsScreenFrame, kResultsScreenFrame + 1e-6);
+  EXPECT_NEAR(shownAt[2] - shownAt[1], 0.15 + kResultsScreenFrame, 2 * kResultsScreenFrame + 1e-6);
+  EXPECT_NEAR(lootAt - shownAt[2], 0.15 + kResultsScreenFrame, kResultsScreenFrame + 1e-6);
   EXPECT_TRUE(views.results->m_RetryButton->activeSelf());
   EXPECT_TRUE(views.results->m_HomeButton->activeSelf());
 }
@@ -146,15 +146,15 @@ TEST_F(ResultsTest, StarsAppearEveryThreeTenthsUpToThree) {
     float endedAt = -1;
     while (t < 3) {
       h.Step();
-      t += kFrame;
+      t += kResultsScreenFrame;
       int now = 0;
       for (const auto& star : stars->m_starFx) now += star->activeSelf();
       for (; shown < now; ++shown) times.push_back(t);
       if (ended && endedAt < 0) endedAt = t;
     }
     ASSERT_EQ(times.size(), c.starTimes.size());
-    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.starTimes[i], kFrame + 1e-4f) << i;
-    EXPECT_NEAR(endedAt, c.bossKills == 0 ? kFrame : 0.3f * static_cast<float>(c.starTimes.size() + 1), kFrame + 1e-4f);
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.starTimes[i], kResultsScreenFrame + 1e-4f) << i;
+    EXPECT_NEAR(endedAt, c.bossKills == 0 ? kResultsScreenFrame : 0.3f * static_cast<float>(c.starTimes.size() + 1), kResultsScreenFrame + 1e-4f);
     engine::Engine::Destroy(stars->gameObject());
     engine::Engine::Destroy(host->gameObject());
   }
@@ -198,12 +198,12 @@ TEST_F(ResultsTest, ALootTilePerDroppedChestThreeAndAHalfTenthsApart) {
         EXPECT_EQ(tiles[i]->m_ChestReward->m_Chest->skeleton().skinName(), c.skins[i]) << i;
       }
       if (i > 0) {
-        EXPECT_NEAR(madeAt[i] - madeAt[i - 1], 0.35, kFrame + 1e-6) << i;
+        EXPECT_NEAR(madeAt[i] - madeAt[i - 1], 0.35, kResultsScreenFrame + 1e-6) << i;
       }
     }
     // After the last tile: its 0.35 s, the closing 0.5 s and the panel's 0.15 s before the bar moves.
     ASSERT_GE(experienceAt, 0);
-    EXPECT_NEAR(experienceAt - madeAt.back(), 0.35 + 0.5 + 0.15, 2 * kFrame + 1e-6);
+    EXPECT_NEAR(experienceAt - madeAt.back(), 0.35 + 0.5 + 0.15, 2 * kResultsScreenFrame + 1e-6);
     EXPECT_EQ(h.log().Contains(engine::LogLevel::Error, "no loot table \"no_such_chest\""), c.dropped == std::vector<std::string>{"no_such_chest"});
   }
 }
@@ -321,7 +321,7 @@ TEST_F(OfferTest, TheCountdownRunsElevenToOneThenTheAdvertPaysAndAcceptRetriesOn
     if (counted.empty() || counted.back() != CountdownText()) counted.push_back(CountdownText());
     return views.offer->showingAd();
   }));
-  EXPECT_NEAR(engine::Time::realtimeSinceStartup() - start, 11, 2 * kFrame);
+  EXPECT_NEAR(engine::Time::realtimeSinceStartup() - start, 11, 2 * kResultsScreenFrame);
   std::vector<std::string> expected;
   for (int s = 11; s >= 1; --s) expected.push_back("Video starts in " + std::to_string(s));
   counted.erase(counted.begin(), counted.begin() + (counted.front().empty() ? 1 : 0));
@@ -460,11 +460,11 @@ TEST_F(ResultsTest, TheExperienceBarFillsSlowlyFromBelowHalfAndFasterFromHalfOrM
       fills.push_back(fill);
       return std::fabs(fill - to) < 1e-6f;
     }));
-    const float took = static_cast<float>(fills.size()) * kFrame;
-    EXPECT_NEAR(took, c.seconds, 2 * kFrame) << "from " << from << " to " << to;
+    const float took = static_cast<float>(fills.size()) * kResultsScreenFrame;
+    EXPECT_NEAR(took, c.seconds, 2 * kResultsScreenFrame) << "from " << from << " to " << to;
     // Even steps: halfway through the time the bar is halfway there.
     const float half = fills[fills.size() / 2];
-    EXPECT_NEAR(half, from + (to - from) * 0.5f, std::fabs(to - from) * 2 * kFrame / c.seconds + 1e-4f);
+    EXPECT_NEAR(half, from + (to - from) * 0.5f, std::fabs(to - from) * 2 * kResultsScreenFrame / c.seconds + 1e-4f);
   }
 }
 
