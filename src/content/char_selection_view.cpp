@@ -9,6 +9,7 @@
 #include "platform/templates.h"
 #include "platform/text.h"
 #include "platform/ui_effects.h"
+#include "platform/ui_scroll.h"
 
 namespace Pelleron::Content {
 namespace {
@@ -86,7 +87,11 @@ void BuildCharacterSelection(FrontendScene& scene) {
   view->m_CharacterButtonTemplate =
       Core::BundleManager::LoadAsset<engine::Template>(FrontendController::kSharedBundle, kCharacterButtonTemplate);
 
+  // The strip scrolls sideways over the buttons.
   engine::SceneObject* strip = Child("Strip", page, {0, 470}, {700, 170});
+  strip->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
+  auto* scroll = strip->AddComponent<engine::ScrollRect>();
+  scroll->vertical = false;
   // The strip's content grows to the right from the strip's left edge.
   engine::SceneObject* content = Child("Content", strip, {0, 0}, {0, 170});
   content->transform().SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -96,6 +101,7 @@ void BuildCharacterSelection(FrontendScene& scene) {
   layout->childForceExpandWidth = false;
   layout->childForceExpandHeight = false;
   view->m_SelectionContainer = content;
+  scroll->content = content;
 
   view->m_Title = Label("Title", page, {0, 350}, "", 34);
   view->m_CharacterName = Label("Name", page, {0, 300}, "", 48);

@@ -271,8 +271,8 @@ TEST_F(SelectionTest, AfterARefusedSkinPurchaseTheNextPressIsHandled) {
 TEST_F(SelectionTest, ThePagesButtonsReachTheirActionsThroughTaps) {
   GivePearls(60, 60);
   BusRecorder bus(AppEvent::LoadingAnimationStart, AppEvent::CharacterChanged, AppEvent::NotEnoughIAP);
-  const auto tap = Press(Button(1)->gameObject());
-  ASSERT_TRUE(tap.ok) << tap.reason;
+  const auto first = Press(Button(1)->gameObject());
+  ASSERT_TRUE(first.ok) << first.reason;
   EXPECT_EQ(view->selected().first, 1);
   ASSERT_TRUE(Press(view->m_UnlockButton.get()).ok);
   EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationStart), 1u);
@@ -282,6 +282,17 @@ TEST_F(SelectionTest, ThePagesButtonsReachTheirActionsThroughTaps) {
   h.RunFor(1.5f);
   EXPECT_EQ(bus.Count(AppEvent::CharacterChanged), 1u);
   EXPECT_EQ(controller->CurrentCharacterIndex().first, 1);
+  // The last characters are reached by scrolling the strip.
+  EXPECT_FALSE(UiDriver::CanTap(Button(7)->gameObject()).ok);
+  const auto drag = UiDriver::Drag(PathOf(Button(2)->gameObject()), {-900, 0});
+  ASSERT_TRUE(drag.ok) << drag.reason;
+  h.RunFor(1.0f);
+  const auto tap = Press(Button(7)->gameObject());
+  ASSERT_TRUE(tap.ok) << tap.reason;
+  EXPECT_EQ(view->selected().first, 7);
+
+  // Short of pearls: the panel moves to the shop.
+  Browse(1);
   ASSERT_TRUE(Press(Slot(1)->BuyButton()->gameObject()).ok);
   EXPECT_EQ(bus.Count(AppEvent::NotEnoughIAP), 1u) << "the ninja's special skin costs 100";
 }
