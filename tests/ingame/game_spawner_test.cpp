@@ -77,7 +77,7 @@ TEST_F(GameSpawnerTest, AWarningComesAtTheTopFollowingTheCharacterFromItsX) {
 TEST(GameSpawnerFailureTest, AMeteorThatCannotComeIsNamedOnceAndSkipped) {
   struct Case {
     const char* name;
-    bool registered;
+    bool loadShared;  // without bundle "shared" the template is found nowhere, whatever is registered
     bool withComit;
     bool withPlayer;
     const char* error;
@@ -91,8 +91,9 @@ TEST(GameSpawnerFailureTest, AMeteorThatCannotComeIsNamedOnceAndSkipped) {
     SCOPED_TRACE(c.name);
     et::Harness local{et::WithTestBundles()};
     IG_PlayableCharacter* character = SetUpWorld();
-    if (c.registered) RegisterWarning(c.withComit);
-    ASSERT_TRUE(testing::LoadSharedBundle());
+    RegisterWarning(c.withComit);
+    if (c.loadShared) ASSERT_TRUE(testing::LoadSharedBundle());
+    else Core::BundleManager::RegisterLocalBundles();
     IG_WorldHandler handler;
     GameSpawner spawner(&handler);
     if (c.withPlayer) spawner.SetPlayer(character);
