@@ -241,6 +241,10 @@ void BuildSkillsItemsPage(FrontendScene& scene) {
   view->m_UpgradeContext = BuildUpgradeContext(page);
   view->m_EquipmentContext = BuildEquipmentContext(page);
   engine::Ref<FE_Panel_Main> self(view);
+  // The item context's way back to the upgrades.
+  PunchButton("Back", view->m_EquipmentContext->gameObject(), {-300, 110}, "<", [self] {
+    if (self) self->OnUpgradeWeapon();
+  });
   PunchButton("Left", page, {-320, 400}, "<", [self] {
     if (self) self->MoveCharacterLeft();
   });

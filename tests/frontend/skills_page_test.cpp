@@ -333,6 +333,16 @@ TEST_F(SkillsPageTest, AMoveWithTheItemContextOpenGoesBackToUpgradesButARefreshD
   EXPECT_EQ(std::any_cast<std::string>(refresh.entries()[1].args[0]), "ninja");
 }
 
+TEST_F(SkillsPageTest, TheItemContextsBackButtonReturnsToTheUpgrades) {
+  page->OnEquipmentSelected("pea_shooter");
+  OpenPanel(FrontendController::kItemsPage);
+  ASSERT_TRUE(equipment->IsShown());
+  ASSERT_TRUE(UiDriver::Tap(Path(equipment, "Back"))) << UiDriver::Dump();
+  h.RunFor(0.5f);
+  EXPECT_FALSE(equipment->IsShown());
+  EXPECT_TRUE(upgrade->IsShown());
+}
+
 TEST_F(SkillsPageTest, EmptySlotsShowTheirBackgroundAndWornOnesTheItemWithItsRemoveButton) {
   Change([](UserDataModel& u) {
     u.items.Set("tin_plate", ItemInfo(0));
