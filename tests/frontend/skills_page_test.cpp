@@ -293,6 +293,37 @@ TEST_F(SkillsPageTest, TheCarouselWrapsBothWaysAndDoesNothingWithOneCharacter) {
   EXPECT_EQ(controller->CurrentCharacterKey(), "angel");
 }
 
+TEST_F(SkillsPageTest, TheCarouselStaysInsideItsListWhenTheShownCharacterOrEveryCharacterLeavesTheRecord) {
+  Change([](UserDataModel& u) {
+    u.characters.Set("ninja", Owned("ninja"));
+    u.characters.Set("heart", Owned("heart"));
+  });
+  page->MoveCharacterLeft();
+  ASSERT_EQ(page->index(), 2);
+  // The shown character leaves: the carousel starts again at the first owned one.
+  Change([](UserDataModel& u) {
+    DictionaryCharInfo kept;
+    kept.Set("angel", u.characters.at("angel"));
+    kept.Set("ninja", u.characters.at("ninja"));
+    u.characters = kept;
+  });
+  EXPECT_EQ(page->characters(), (std::vector<std::string>{"angel", "ninja"}));
+  EXPECT_EQ(page->index(), 0);
+  page->MoveCharacterRight();
+  EXPECT_EQ(character->currentKey(), "ninja");
+
+  // With none owned, the arrows and a context refresh do nothing.
+  Change([](UserDataModel& u) { u.characters = DictionaryCharInfo(); });
+  EXPECT_TRUE(page->characters().empty());
+  Pelleron::testing::BusRecorder refresh(UIEvent::OnRefreshCharacterContext);
+  page->MoveCharacterRight();
+  page->MoveCharacterLeft();
+  page->RefreshContext(true, "");
+  EXPECT_EQ(page->index(), 0);
+  EXPECT_EQ(character->currentKey(), "ninja");
+  EXPECT_EQ(refresh.Count(UIEvent::OnRefreshCharacterContext), 0u);
+}
+
 TEST_F(SkillsPageTest, AnUpdateKeepsTheShownCharacterWhenAnotherIsInsertedBeforeIt) {
   Change([](UserDataModel& u) { u.characters.Set("ninja", Owned("ninja")); });
   page->MoveCharacterRight();
