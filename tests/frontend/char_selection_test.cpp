@@ -233,16 +233,22 @@ TEST_F(SelectionTest, TheThreeSkinChoices) {
 TEST_F(SelectionTest, ASkinPurchaseHoldsTheMarkThroughItsEffects) {
   GivePearls(100, 100);
   BusRecorder bus(AppEvent::LoadingAnimationStart);
+  Timeline timeline;
+  const double pressed = engine::Time::time();
   view->BuySkin("angel_halo");
   EXPECT_TRUE(view->requestInProgress());
+  ASSERT_EQ(timeline.starts.size(), 1u);
   view->ConfirmCharacter();
   view->BuySkin("angel_halo");
   EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationStart), 1u) << "presses during the request are ignored";
   h.RunFor(1.2f);
+  ASSERT_EQ(timeline.finishes.size(), 1u);
+  EXPECT_NEAR(timeline.finishes[0] - pressed, 1.0, kFrame + 1e-3);
   EXPECT_TRUE(view->requestInProgress()) << "until its effects";
   EXPECT_TRUE(sounds.empty());
   h.RunFor(0.5f);
   EXPECT_EQ(sounds, std::vector<std::string>{"skill_pop_1"});
+  EXPECT_NEAR(soundTimes[0] - timeline.finishes[0], 0.47, kFrame + 1e-3);
   EXPECT_FALSE(view->requestInProgress());
   EXPECT_TRUE(App::Instance()->UserData->HasSkin("angel_halo"));
   EXPECT_TRUE(Slot(1)->skinOwned());

@@ -154,6 +154,12 @@ TEST_F(LootPopupTest, LaterAHandOpenedChestHoldsThePopupAndOpensOnce) {
   EXPECT_EQ(bus.Count(AppEvent::LoadingAnimationStart), 1u);
   EXPECT_FALSE(App::Instance()->UserData->loot.ContainsKey("c1"));
   EXPECT_EQ(sounds, (std::vector<std::string>{"treasure_chest_01"}));
+  // Another chest opened by hand plays its own sound once.
+  ASSERT_EQ(popup->rewards().size(), 3u);
+  popup->rewards()[2]->Collect();
+  h.RunFor(3.0f);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"treasure_chest_01", "treasure_chest_01"}));
+  EXPECT_EQ(bus.Count(AppEvent::ClaimReward), 2u);
   popup->Close();
   h.Step();
   EXPECT_FALSE(Open(popup));
