@@ -8,15 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "platform/application.h"
 #include "platform/log.h"
 
 namespace fuzz {
 
-// The scratch folder, made and set as the persistent folder on first use, removed at exit.
+// The scratch folder, made and set as the persistent folder on first use, removed at exit. It is
+// made in memory (/dev/shm) where the machine has that, so the readers' writes and flushes of
+// each input cost no disk time; else in the temporary folder.
 inline const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pelleron-fuzz-XXXXXX").string();
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shm, ec) && access(shm.c_str(), W_OK) == 0 ? shm : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "pelleron-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     engine::Log::SetEchoToStderr(false);
     engine::Application::SetPersistentDataPath(pattern);
