@@ -102,8 +102,8 @@ class GameEntity : public engine::ComponentBase<GameEntity>, public ISpriteHelpe
   void OnHubPaused();
   void OnHubResumed();
 
-  // A copy subscribes on its own creation and takes none of the original's listeners, so
-  // destroying it cannot remove them.
+  // An entity made by copying another subscribes when it is created and takes none of the
+  // listeners of the entity it was copied from, so destroying the copy cannot remove those.
   struct Subscription {
     HubListener paused, resumed;
     Subscription() = default;

@@ -351,9 +351,9 @@ TEST_F(GameEntityTest, AResumeReachesHiddenEntitiesWhichStayStillUntilShown) {
 
 TEST_F(GameEntityTest, AnEntityLeavesTheHubWhenDestroyedAndACopyHasListenersOfItsOwn) {
   const size_t before = GameDirector::GamePaused.listenerCount();
-  Probe* original = Make(Movement::ConstantY, {0, 2, 0});
+  Probe* source = Make(Movement::ConstantY, {0, 2, 0});
   EXPECT_EQ(GameDirector::GamePaused.listenerCount(), before + 1);
-  SceneObject* copyObject = engine::Engine::Instantiate(*original->gameObject());
+  SceneObject* copyObject = engine::Engine::Instantiate(*source->gameObject());
   auto* copy = copyObject->GetComponent<Probe>();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(GameDirector::GamePaused.listenerCount(), before + 2);
@@ -363,9 +363,9 @@ TEST_F(GameEntityTest, AnEntityLeavesTheHubWhenDestroyedAndACopyHasListenersOfIt
   harness.Step();
   EXPECT_EQ(GameDirector::GamePaused.listenerCount(), before + 1);
   EXPECT_EQ(GameDirector::GameResumed.listenerCount(), before + 1);
-  GameDirector::GamePaused.Raise();  // the original still hears it
-  EXPECT_EQ(original->paused, 1);
-  EXPECT_FALSE(original->IsActive());
+  GameDirector::GamePaused.Raise();  // the entity copied from still hears it
+  EXPECT_EQ(source->paused, 1);
+  EXPECT_FALSE(source->IsActive());
 }
 
 TEST_F(GameEntityTest, TheColliderGoesOffOnAFatalContactAndBackWhenShown) {
