@@ -1,0 +1,3 @@
+#include "ingame/hud_controller.h"
+
+namespace Pelleron {}  // namespace Pelleron
