@@ -10,6 +10,7 @@
 #include "content/on_chain_view.h"
 #include "content/popup_templates.h"
 #include "content/results_views.h"
+#include "content/run_layers.h"
 #include "content/scenes.h"
 #include "content/settings_screens.h"
 #include "framework/core.h"
@@ -51,6 +52,7 @@ void RegisterAll() {
   Core::TypeScan::Add(Core::ScanType::Of<SkillServer>().AutoStart());
   Core::TypeScan::Add(Core::ScanType::Of<UserServer>().AutoStart());
   Core::TypeScan::Add(Core::ScanType::Of<AdvertisementModule>().AutoStart(0));
+  RegisterRunLayers();
   RegisterScenes();
   RegisterPopupTemplates();
   RegisterCharacterPreviewTemplates();
