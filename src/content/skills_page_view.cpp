@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char* kSkillIds[] = {"doubleUp", "dualShot", "hyper", "magnetUp"};
 constexpr const char* kSlotNames[] = {"weapon", "armour", "accessory"};
-constexpr engine::Vector2 kEntrySize{640, 150};
-constexpr float kEntrySpacing = 12;
+constexpr engine::Vector2 kSkillEntrySize{640, 150};
+constexpr float kSkillEntrySpacing = 12;
 
 // A punch button of the given size, without any action yet.
 UIPunchClick* SizedButton(const std::string& name, engine::SceneObject* parent, engine::Vector2 position,
@@ -90,7 +90,7 @@ int MostLevels() {
 }
 
 void BuildItemEntry(engine::SceneObject& root) {
-  root.transform().SetSizeDelta(kEntrySize);
+  root.transform().SetSizeDelta(kSkillEntrySize);
   auto* background = root.AddComponent<engine::Image>();
   auto* entry = root.AddComponent<UIItemElement>();
   entry->m_BackgroundImage = background;
@@ -215,9 +215,9 @@ void BuildTabs(engine::SceneObject* page) {
     scroll->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
     auto* scrollRect = scroll->AddComponent<engine::ScrollRect>();
     scrollRect->horizontal = false;
-    engine::SceneObject* content = Child("Content", scroll, {0, 0}, {kEntrySize.x, 380});
+    engine::SceneObject* content = Child("Content", scroll, {0, 0}, {kSkillEntrySize.x, 380});
     auto* layout = content->AddComponent<engine::VerticalLayoutGroup>();
-    layout->spacing = kEntrySpacing;
+    layout->spacing = kSkillEntrySpacing;
     layout->childForceExpandHeight = false;
     scrollRect->content = content;
     tab->m_Content = layout;
