@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -66,6 +68,10 @@ constexpr std::string_view kResultsAdvert = "results_gold";
 constexpr AdPlacementType kKeptPlacements[] = {AdPlacementType::Interstitial, AdPlacementType::RewardVideo,
                                                AdPlacementType::RewardVideo_Interstitial};
 constexpr AdSupportedNetworks kProvidedNetwork = AdSupportedNetworks::MainAds;
+// Bounds of the run's counts: beyond them one death or one round fills the world with objects.
+constexpr int kMostMeteorsPerRound = 10;
+constexpr int kMostMeteorRounds = 10;
+constexpr int kMostDropQuantity = 1000;
 
 // Text keys of the code, with the number of format arguments each is shown with.
 struct CodeKey {
@@ -173,6 +179,7 @@ class Checker {
     CheckLevels();
     CheckTablesNotEmpty();
     CheckGashaAmounts();
+    CheckRunValues();
     CheckGrantedRewards();
     CheckAdverts();
     CheckGeneralSettings();
@@ -625,7 +632,133 @@ class Checker {
         Fail("GashaDataModel", member + ".replacementMinAmount", roll.replacement,
              "replacementMinAmount is above replacementMaxAmount");
       }
+      Percent("GashaDataModel", member + ".chance", roll.reward, roll.chance);
     });
+  }
+
+  // ---- The numbers a run plays with.
+  void CheckRunValues() {
+    auto& gameplay = m_db.gameplayData;
+    if (gameplay) {
+      CheckWaveSets(*gameplay);
+      CheckWaveEnemies(*gameplay);
+      CheckBosses(*gameplay);
+      CheckDropTables(*gameplay);
+    }
+    if (auto& weapons = m_db.weaponData) {
+      for (size_t i = 0; i < weapons->weaponLevel.size(); ++i) {
+        const auto& row = weapons->weaponLevel[i];
+        const std::string at = "weaponLevel[" + std::to_string(i) + "]";
+        // The speed is the time between two volleys.
+        Positive("WeaponsDataModel", at + ".speed", "", row.speed, "the weapon's firing interval");
+        if (row.damage <= 0) Fail("WeaponsDataModel", at + ".damage", "", "must be above 0 (a hit of 0 hurts no enemy)");
+      }
+    }
+  }
+
+  void CheckWaveSets(const GameplayDataModel& gameplay) {
+    const std::string file = "GameplayDataModel";
+    for (size_t i = 0; i < gameplay.waveSet.size(); ++i) {
+      const auto& set = gameplay.waveSet[i];
+      const std::string at = "waveSet[" + std::to_string(i) + "]";
+      // A period of 0 or less ends in every frame and sends a formation each time.
+      if (!(set.duration() > 0)) {
+        Fail(file, at + (set.baseDuration > 0 ? ".baseMultiplier" : ".baseDuration"), "",
+             "the wave period baseDuration x baseMultiplier is " + Number(set.duration()) + "; it must be above 0");
+      }
+      if (set.minEntry < 0) Fail(file, at + ".minEntry", "", "must not be below 0");
+      Bounded(file, at + ".perRoundMeteor", "", set.perRoundMeteor, 0, kMostMeteorRounds, "meteor rounds");
+      Bounded(file, at + ".minMeteor", "", set.minMeteor, 0, kMostMeteorsPerRound, "meteors of a round");
+      Bounded(file, at + ".maxMeteor", "", set.maxMeteor, 0, kMostMeteorsPerRound, "meteors of a round");
+      Ordered(file, at, "", "minMeteor", set.minMeteor, "maxMeteor", set.maxMeteor);
+      NotNegative(file, at + ".minMeteorStart", "", set.minMeteorStart, "a delay");
+      NotNegative(file, at + ".minMeteorSpacerStart", "", set.minMeteorSpacerStart, "a spacing");
+      Ordered(file, at, "", "minMeteorStart", set.minMeteorStart, "minMeteorEnd", set.minMeteorEnd);
+      Ordered(file, at, "", "minMeteorSpacerStart", set.minMeteorSpacerStart, "minMeteorSpacerEnd", set.minMeteorSpacerEnd);
+    }
+  }
+
+  void CheckWaveEnemies(const GameplayDataModel& gameplay) {
+    const std::string file = "GameplayDataModel";
+    for (size_t i = 0; i < gameplay.waveEntity.size(); ++i) {
+      const auto& row = gameplay.waveEntity[i];
+      const std::string at = "waveEntity[" + std::to_string(i) + "]";
+      // An enemy is alive while its health is above 0: at 0 it can never be hit or killed.
+      if (row.health <= 0) Fail(file, at + ".health", "", "must be above 0 (an enemy without health can never be killed)");
+      // The score grows as e^((level + 1) / factor).
+      if (!(row.factor > 0)) {
+        Fail(file, at + ".factor", "", "must be above 0 (the score is e^((level + 1) / factor))");
+      } else if (row.fixedScore >= 0 && row.baseScore >= 0) {
+        double tens = (row.fixedScore + std::exp((static_cast<double>(i) + 1) / row.factor) * row.baseScore) / 10;
+        if (!std::isfinite(tens) || tens > INT_MAX / 10)
+          Fail(file, at + ".factor", "", "the score at level " + std::to_string(i) + " does not fit a score, so a kill pays none");
+      }
+      if (row.fixedScore < 0) Fail(file, at + ".fixedScore", "", "must not be below 0");
+      if (row.baseScore < 0) Fail(file, at + ".baseScore", "", "must not be below 0");
+      if (row.minExp < 0) Fail(file, at + ".minExp", "", "must not be below 0");
+      Ordered(file, at, "", "minExp", row.minExp, "maxExp", row.maxExp);
+    }
+  }
+
+  void CheckBosses(const GameplayDataModel& gameplay) {
+    const std::string file = "GameplayDataModel";
+    for (size_t i = 0; i < gameplay.bossEntity.size(); ++i) {
+      const auto& row = gameplay.bossEntity[i];
+      const std::string at = "bossEntity[" + std::to_string(i) + "]";
+      if (row.health <= 0) Fail(file, at + ".health", "", "must be above 0 (a boss without health can never be killed)");
+      // The boss takes damage x (1 - dmgDebuff): from 1 on no hit hurts it and the fight never ends.
+      if (!(row.dmgDebuff < 1)) Fail(file, at + ".dmgDebuff", "", "must be below 1 (the boss would take no damage)");
+      Positive(file, at + ".minAttackDelay", "", row.minAttackDelay, "the time between two attacks");
+      Ordered(file, at, "", "minAttackDelay", row.minAttackDelay, "maxAttackDelay", row.maxAttackDelay);
+    }
+  }
+
+  void CheckDropTables(const GameplayDataModel& gameplay) {
+    const std::string file = "GameplayDataModel";
+    for (const auto& [name, table] : gameplay.loot) {
+      if (!table) continue;
+      for (size_t i = 0; i < table->drops.size(); ++i) {
+        const auto& drop = table->drops[i];
+        const std::string at = "loot." + name + ".drops[" + std::to_string(i) + "]";
+        Percent(file, at + ".chance", name, drop.chance);
+        Bounded(file, at + ".minValue", name, drop.minValue, 1, kMostDropQuantity, "a drop's quantity");
+        Bounded(file, at + ".maxValue", name, drop.maxValue, 1, kMostDropQuantity, "a drop's quantity");
+        Ordered(file, at, name, "minValue", drop.minValue, "maxValue", drop.maxValue);
+      }
+    }
+  }
+
+  static std::string Number(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+  }
+
+  // A rule on a value: NaN fails each of them, as no comparison holds for it.
+  void Positive(const std::string& file, const std::string& member, const std::string& id, double value,
+                const std::string& what) {
+    if (!(value > 0)) Fail(file, member, id, what + " must be above 0, not " + Number(value));
+  }
+  void NotNegative(const std::string& file, const std::string& member, const std::string& id, double value,
+                   const std::string& what) {
+    if (!(value >= 0)) Fail(file, member, id, what + " must not be below 0, not " + Number(value));
+  }
+  void Percent(const std::string& file, const std::string& member, const std::string& id, double value) {
+    if (!(value >= 0 && value <= 100)) Fail(file, member, id, "a chance is a percent from 0 to 100, not " + Number(value));
+  }
+  void Bounded(const std::string& file, const std::string& member, const std::string& id, int value, int least,
+               int most, const std::string& what) {
+    if (value < least || value > most) {
+      Fail(file, member, id,
+           what + " must be from " + std::to_string(least) + " to " + std::to_string(most) + ", not " + std::to_string(value));
+    }
+  }
+  void Ordered(const std::string& file, const std::string& at, const std::string& id, const std::string& lowName,
+               double low, const std::string& highName, double high) {
+    if (low > high) {
+      Fail(file, at + "." + lowName, id,
+           lowName + " " + Number(low) + " is above " + highName + " " + Number(high) + " (the range is upside down)");
+    }
   }
 
   // Granted rewards end on a reward card, which shows gold, pearls and items; a level reward must
