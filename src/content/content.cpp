@@ -10,6 +10,7 @@
 #include "content/on_chain_view.h"
 #include "content/popup_templates.h"
 #include "content/results_views.h"
+#include "content/run_enemies.h"
 #include "content/run_layers.h"
 #include "content/scenes.h"
 #include "content/settings_screens.h"
@@ -64,6 +65,7 @@ void RegisterAll() {
   RegisterEffectsManagerTemplate();
   RegisterSettingsTemplates();
   RegisterSkillsPageTemplates();
+  RegisterRunEnemyTemplates();
   engine::Engine::AddStartupHook(engine::StartupPhase::BeforeSceneLoad, &BootloaderController::OnApplicationLoad);
   Core::Core::InstallStartupHooks();
   engine::Engine::AddStartupHook(engine::StartupPhase::AfterSceneLoad, &BootloaderController::OnAfterApplicationLoaded);
