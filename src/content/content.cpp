@@ -10,6 +10,7 @@
 #include "content/on_chain_view.h"
 #include "content/popup_templates.h"
 #include "content/results_views.h"
+#include "content/run_effects.h"
 #include "content/run_enemies.h"
 #include "content/run_layers.h"
 #include "content/scenes.h"
@@ -63,6 +64,7 @@ void RegisterAll() {
   RegisterCharacterSelectionTemplates();
   RegisterOnChainTemplates();
   RegisterEffectsManagerTemplate();
+  RegisterRunEffectTemplates();
   RegisterSettingsTemplates();
   RegisterSkillsPageTemplates();
   RegisterRunEnemyTemplates();
