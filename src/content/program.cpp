@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "content/content.h"
 #include "content/frontend_scene.h"
 #include "content/on_chain_view.h"
+#include "content/run_log.h"
+#include "content/run_seed.h"
 #include "data/data_validator.h"
 #include "data/user_data_model.h"
 #include "framework/bundle_manager.h"
@@ -33,7 +36,8 @@ constexpr const char* kUsage =
     "  --assets DIR     the packed bundles (default: StreamingAssets beside the program)\n"
     "  --frames N       run N frames\n"
     "  --seconds S      run S seconds of game time (default 60 when --frames is not given)\n"
-    "  --seed N         seed of the game's random source\n"
+    "  --seed N         a repeatable run: the random draws, the Unix clock and the adverts follow the\n"
+    "                   seed (0 to 4294967295) and the frames\n"
     "  --autoplay       a scripted player taps Start on the front end whenever it can\n"
     "  --validate-data  check the data set (the bundle folders under --assets, default the source\n"
     "                   tree's assets/bundles; the front end's sprites and templates in the\n"
@@ -46,7 +50,7 @@ struct Options {
   std::string assetsDir;
   std::optional<long> frames;
   std::optional<double> seconds;
-  std::optional<long> seed;
+  std::optional<uint32_t> seed;
   bool validateData = false;
   bool autoplay = false;
 };
@@ -157,7 +161,9 @@ int RunProgram(int argc, char** argv) {
     } else if (arg == "--validate-data") {
       o.validateData = true;
     } else if (arg == "--seed") {
-      if (!value(v) || !(o.seed = ParseCount(v))) return Usage("--seed needs a whole number");
+      const std::optional<long> seed = value(v) ? ParseCount(v) : std::nullopt;
+      if (!seed || *seed > long{UINT32_MAX}) return Usage("--seed needs a whole number from 0 to 4294967295");
+      o.seed = static_cast<uint32_t>(*seed);
     } else {
       return Usage("unknown option " + arg);
     }
@@ -218,6 +224,8 @@ int RunProgram(int argc, char** argv) {
     }
   });
 
+  if (o.seed) SeedRun(*o.seed);
+  RunLog::Install();
   RegisterAll();
   InstallSimulatedServicePages();
   if (!engine::Engine::Boot("bootloader")) return 1;
@@ -242,6 +250,8 @@ int RunProgram(int argc, char** argv) {
   engine::Engine::Quit();
   engine::Log::Info("ran " + std::to_string(frames) + " frames, " +
                     std::to_string(engine::Time::realtimeSinceStartup()) + " s of game time");
+  engine::Log::Info(RunHashLine());
+  if (o.seed) UnseedRun();
   engine::Log::SetSink(nullptr);
   return engine::Application::exitCode();
 }

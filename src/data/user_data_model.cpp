@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 
@@ -129,9 +130,27 @@ bool UserDataModel::HasFunds(const Currency& currency, int amount) const {
   return bank.at(currency.m_CurrencyName) >= amount;
 }
 
+namespace {
+// One generator for every thread (requests run on workers), seeded from the device until a seed is given.
+std::mutex s_guidMutex;
+std::mt19937_64& GuidGenerator() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  return generator;
+}
+}  // namespace
+
+void UserDataModel::SeedGuids(uint64_t seed) {
+  std::lock_guard<std::mutex> lock(s_guidMutex);
+  GuidGenerator().seed(seed);
+}
+
 std::string UserDataModel::NewGuid() {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
-  uint64_t high = generator(), low = generator();
+  uint64_t high, low;
+  {
+    std::lock_guard<std::mutex> lock(s_guidMutex);
+    high = GuidGenerator()();
+    low = GuidGenerator()();
+  }
   // Version 4, variant 10xx, as random ids are.
   high = (high & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
   low = (low & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;

@@ -1,6 +1,7 @@
 #pragma once
 // The player's whole progress. Its JSON form is the save file, the default record and the shape
 // of every patch; the members are in the order they are written.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,6 +128,8 @@ class UserDataModel : public DBObject {
 
   // A new random id: 36 characters, lower-case hexadecimal with hyphens.
   static std::string NewGuid();
+  // The ids that follow come from this seed, so a seeded run makes the same new player.
+  static void SeedGuids(uint64_t seed);
   // An id as the game writes and stores it: 1 to 64 printable ASCII characters, no space or line
   // end. Anything else in the id file is damage, not an id.
   static bool IsWellFormedId(std::string_view id);

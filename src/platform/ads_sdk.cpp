@@ -15,11 +15,23 @@
 #include "platform/json_read.h"
 #include "platform/log.h"
 #include "platform/read_file.h"
+#include "platform/time.h"
 
 namespace engine {
 namespace ads_detail {
 
 using Clock = std::chrono::steady_clock;
+
+// A report whose handler throws is logged; the next one still comes.
+void Deliver(const std::function<void()>& report) {
+  try {
+    report();
+  } catch (const std::exception& e) {
+    Log::Exception(std::string("Ads SDK: a report handler failed: ") + e.what());
+  } catch (...) {
+    Log::Exception("Ads SDK: a report handler failed");
+  }
+}
 
 // The SDK's own thread: reports run there in the order they fall due (equal times in the order
 // they were scheduled), one at a time.
@@ -91,13 +103,7 @@ class Scheduler {
       m_queue.pop();
       m_running = true;
       lock.unlock();
-      try {
-        report();
-      } catch (const std::exception& e) {
-        Log::Exception(std::string("Ads SDK: a report handler failed: ") + e.what());
-      } catch (...) {
-        Log::Exception("Ads SDK: a report handler failed");
-      }
+      Deliver(report);
       report = nullptr;  // captured objects go on this thread, outside the lock
       lock.lock();
       if (generation != m_generation) break;
@@ -116,8 +122,70 @@ class Scheduler {
   std::thread m_thread;
 };
 
+// Reports in step with the frames: due at engine real-time seconds, run on the main thread at the
+// input step of the first frame that reaches them (equal times in the order scheduled).
+class FrameScheduler {
+ public:
+  void At(double due, std::function<void()> report) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queue.push(Entry{due, m_nextSeq++, std::move(report)});
+  }
+
+  // Reports scheduled by the reports of this frame wait for the next one, even with no delay.
+  void RunDue() {
+    uint64_t generation;
+    uint64_t lastSeq;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      generation = m_generation;
+      lastSeq = m_nextSeq;
+    }
+    const double now = Time::realtimeSinceStartup() + 1e-6;
+    for (;;) {
+      std::function<void()> report;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (generation != m_generation || m_queue.empty() || m_queue.top().due > now || m_queue.top().seq >= lastSeq)
+          return;
+        report = std::move(const_cast<Entry&>(m_queue.top()).report);
+        m_queue.pop();
+        ++m_running;
+      }
+      Deliver(report);
+      report = nullptr;
+      std::lock_guard<std::mutex> lock(m_mutex);
+      --m_running;
+    }
+  }
+
+  size_t Pending() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.size() + m_running;
+  }
+
+  void Clear() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_generation;
+    m_queue = {};
+  }
+
+ private:
+  struct Entry {
+    double due;
+    uint64_t seq;
+    std::function<void()> report;
+    bool operator>(const Entry& other) const { return due != other.due ? due > other.due : seq > other.seq; }
+  };
+  std::mutex m_mutex;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
+  uint64_t m_nextSeq = 0;
+  uint64_t m_generation = 0;
+  size_t m_running = 0;
+};
+
 struct Settings {
   std::mutex mutex;
+  std::atomic<bool> inStep{false};
   AdsSdk::Behaviour behaviour;
   std::mt19937_64 random{AdsSdk::Behaviour{}.seed};
   AdRequestConfiguration configuration;
@@ -128,10 +196,14 @@ struct Settings {
 
 // One object, so the thread stops before the settings its reports touch go away at exit.
 struct Sdk {
-  Sdk() { Engine::AddResetHook(ResetStep::AdsSdk, [] { AdsSdk::Reset(); }); }
+  Sdk() {
+    Engine::AddResetHook(ResetStep::AdsSdk, [] { AdsSdk::Reset(); });
+    Engine::AddSystem(FrameStep::Input, "ads-sdk", [this] { frames.RunDue(); });
+  }
   ~Sdk() { scheduler.Stop(); }
   Settings settings;
   Scheduler scheduler;
+  FrameScheduler frames;
 };
 
 Sdk& Get() {
@@ -146,8 +218,28 @@ double Draw() {
   return static_cast<double>(AdsConfig().random() >> 11) * 0x1.0p-53;
 }
 
-Clock::time_point After(double seconds) {
-  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+// When a report falls due: a wall-clock time for the SDK's thread, or engine seconds in step with
+// the frames.
+struct Due {
+  Clock::time_point wall;
+  double frame = 0;
+};
+
+Due After(double seconds) {
+  return {Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+          Time::realtimeSinceStartup() + seconds};
+}
+
+Due Later(const Due& from, double seconds) {
+  return {from.wall + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+          from.frame + seconds};
+}
+
+void Schedule(const Due& due, std::function<void()> report) {
+  if (AdsConfig().inStep)
+    Get().frames.At(due.frame, std::move(report));
+  else
+    Sched().At(due.wall, std::move(report));
 }
 
 enum class AdStatus { New, Loading, Loaded, Shown, Destroyed };
@@ -211,7 +303,7 @@ void AdCore::Load(std::function<void()> onFilled, std::function<void(const AdErr
   }
   // Every report holds the advert's core, so it may be dropped by its owner meanwhile.
   auto self = shared_from_this();
-  Sched().At(After(delay), [self, filled, onFilled = std::move(onFilled), onEmpty = std::move(onEmpty)] {
+  Schedule(After(delay), [self, filled, onFilled = std::move(onFilled), onEmpty = std::move(onEmpty)] {
     {
       std::lock_guard<std::mutex> lock(self->mutex);
       if (self->status != AdStatus::Loading) return;
@@ -240,20 +332,19 @@ void AdCore::Show(std::function<void(const AdReward&)> showReward) {
     b = AdsConfig().behaviour;
     if (wasLoaded) fails = Draw() < b.showFailureRate;
   }
-  const Clock::time_point opened = After(b.showDelay);
+  const Due opened = After(b.showDelay);
   if (!wasLoaded || fails) {
     AdError error = wasLoaded ? AdError{kAdErrorShowFailed, "The advert could not be shown."}
                               : AdError{kAdErrorNotReady, "The advert is not ready to be shown."};
-    Sched().At(opened, [self = shared_from_this(), error] { self->Fire(&Handlers::failedToShow, error); });
+    Schedule(opened, [self = shared_from_this(), error] { self->Fire(&Handlers::failedToShow, error); });
     return;
   }
   auto self = shared_from_this();
-  Sched().At(opened, [self] {
+  Schedule(opened, [self] {
     self->Fire(&Handlers::opening);
     self->Fire(&Handlers::paid, AdValue{1500, "USD"});
   });
-  const Clock::time_point closed =
-      opened + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(b.watchTime));
+  const Due closed = Later(opened, b.watchTime);
   const bool rewarded = kind != Kind::Interstitial && b.viewerFinishes;
   const AdReward reward{"Reward", 1};
   auto giveReward = [self, showReward, reward] {
@@ -262,9 +353,9 @@ void AdCore::Show(std::function<void(const AdReward&)> showReward) {
     else
       self->Fire(&Handlers::reward, reward);
   };
-  if (rewarded && !b.rewardAfterClose) Sched().At(closed, giveReward);
-  Sched().At(closed, [self] { self->Fire(&Handlers::closed); });
-  if (rewarded && b.rewardAfterClose) Sched().At(closed, giveReward);
+  if (rewarded && !b.rewardAfterClose) Schedule(closed, giveReward);
+  Schedule(closed, [self] { self->Fire(&Handlers::closed); });
+  if (rewarded && b.rewardAfterClose) Schedule(closed, giveReward);
 }
 
 }  // namespace ads_detail
@@ -348,6 +439,12 @@ bool AdsSdk::LoadBehaviourFile(const std::string& path) {
   return true;
 }
 
+void AdsSdk::SetInStepWithFrames(bool inStep) {
+  ads_detail::Get();  // the frame step is installed with the SDK
+  ads_detail::AdsConfig().inStep = inStep;
+}
+bool AdsSdk::inStepWithFrames() { return ads_detail::AdsConfig().inStep; }
+
 void AdsSdk::SetRequestConfiguration(const AdRequestConfiguration& configuration) {
   std::lock_guard<std::mutex> lock(ads_detail::AdsConfig().mutex);
   ads_detail::AdsConfig().configuration = configuration;
@@ -360,7 +457,7 @@ AdRequestConfiguration AdsSdk::requestConfiguration() {
 
 void AdsSdk::Initialize(std::function<void(const AdInitializationStatus&)> completion) {
   LoadBehaviourFile(Application::persistentDataPath() + "/" + kSettingsFileName);
-  ads_detail::Sched().At(ads_detail::After(behaviour().initDelay), [completion = std::move(completion)] {
+  ads_detail::Schedule(ads_detail::After(behaviour().initDelay), [completion = std::move(completion)] {
     ads_detail::AdsConfig().initialized = true;
     if (completion) completion(AdInitializationStatus{true});
   });
@@ -373,10 +470,12 @@ void AdsSdk::SetiOSAppPauseOnBackground(bool pause) { ads_detail::AdsConfig().pa
 bool AdsSdk::iOSAppPauseOnBackground() { return ads_detail::AdsConfig().pauseOnBackground; }
 
 bool AdsSdk::WaitUntilIdle(std::chrono::milliseconds limit) { return ads_detail::Sched().WaitUntilIdle(limit); }
-size_t AdsSdk::pendingReports() { return ads_detail::Sched().Pending(); }
+size_t AdsSdk::pendingReports() { return ads_detail::Sched().Pending() + ads_detail::Get().frames.Pending(); }
 
 void AdsSdk::Reset() {
   ads_detail::Sched().Stop();
+  ads_detail::Get().frames.Clear();
+  ads_detail::AdsConfig().inStep = false;
   SetBehaviour(Behaviour{});
   SetRequestConfiguration(AdRequestConfiguration{});
   ads_detail::AdsConfig().initialized = false;

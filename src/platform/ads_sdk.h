@@ -14,6 +14,10 @@
 // (read when the SDK is initialised), e.g.
 //   {"fillRate": 0.8, "showFailureRate": 0.1, "viewerFinishes": true, "loadDelay": 1.5, "seed": 7}
 // Members left out keep their current values.
+//
+// In step with the frames (SetInStepWithFrames, for a repeatable run) the delays are seconds of the
+// engine's real-time clock and the reports come on the main thread, at the input step of the first
+// frame that reaches them: nothing then depends on the wall clock or on thread timing.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -80,6 +84,10 @@ class AdsSdk {
   // error line) when the file is there but unreadable; true when it is absent or applied.
   static bool LoadBehaviourFile(const std::string& path);
 
+  // Off by default and after a reset. Reports already due to the SDK's thread stay there.
+  static void SetInStepWithFrames(bool inStep);
+  static bool inStepWithFrames();
+
   static void SetRequestConfiguration(const AdRequestConfiguration& configuration);
   static AdRequestConfiguration requestConfiguration();
   // Starts the SDK (reading the settings file of the persistent folder first); the completion
@@ -93,13 +101,14 @@ class AdsSdk {
 
   // Tests: waits (at most `limit` of real time) until no report is due or being delivered.
   // Reports with a delay still ahead count as not idle. False when the limit passed first.
+  // Reports in step with the frames come only with the frames, so they are not waited for.
   static bool WaitUntilIdle(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
-  // Reports queued or being delivered.
+  // Reports queued or being delivered (those in step with the frames among them).
   static size_t pendingReports();
 
   // Back to a fresh process: the SDK's thread stops (after the report it is delivering), queued
-  // reports are dropped, behaviour and settings return to their defaults. The engine's reset
-  // runs this.
+  // reports are dropped, behaviour and settings return to their defaults (free-running). The
+  // engine's reset runs this.
   static void Reset();
 };
 

@@ -129,6 +129,15 @@ TEST(UserDataModel, NewPlayerGivesAGuidOnce) {
   record.NewPlayer(std::nullopt);
   EXPECT_EQ(record.UID->size(), 36u);
   EXPECT_NE(UserDataModel::NewGuid(), UserDataModel::NewGuid());
+
+  // A seed repeats the ids that follow it, and another seed gives others.
+  UserDataModel::SeedGuids(7);
+  const std::string a = UserDataModel::NewGuid(), b = UserDataModel::NewGuid();
+  UserDataModel::SeedGuids(7);
+  EXPECT_EQ(UserDataModel::NewGuid(), a);
+  EXPECT_EQ(UserDataModel::NewGuid(), b);
+  UserDataModel::SeedGuids(8);
+  EXPECT_NE(UserDataModel::NewGuid(), a);
 }
 
 TEST(JsonTokenUpdate, MergeTable) {

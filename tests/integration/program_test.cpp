@@ -31,6 +31,7 @@ TEST(Program, BadCommandLinesExitWithStatusTwo) {
       {"--frames", " 5"},
       {"--frames", "99999999999999999999999"},  // past a long: not the largest count
       {"--seed", "99999999999999999999999"},
+      {"--seed", "4294967296"},  // past the random source's 32 bits: it would repeat seed 0
       {"--seed", "0x10"},
       {"--seconds", "-1"},
       {"--seconds", "0x10"},  // not 16
@@ -126,6 +127,42 @@ TEST(Program, AutoplayStartsRunsFromTheFrontEndAndPrintsTheSavedRecord) {
     EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Info, line)) << line;
   EXPECT_FALSE(harness.log().Contains("could not be tapped"));
   EXPECT_EQ(harness.log().Count(engine::LogLevel::Error), 0u);
+}
+
+// The last "run hash: " line of the log, or "" when there is none or it is not 16 hexadecimal digits.
+std::string PrintedHash(const engine::LogCapture& log) {
+  std::string hash;
+  for (const std::string& line : log.Messages(engine::LogLevel::Info)) {
+    if (line.rfind("run hash: ", 0) != 0) continue;
+    hash = line.substr(10);
+    if (hash.size() != 16 || hash.find_first_not_of("0123456789abcdef") != std::string::npos) return "";
+  }
+  return hash;
+}
+
+// Two seeded processes on fresh folders end in one state (record, files, scene objects) and say
+// so in one line; without the seed the player's new id alone sets the runs apart.
+TEST(Program, ASeededRunEndsWithTheSameHashEachTime) {
+  auto run = [](std::vector<std::string> extra, bool tutorialDone) {
+    engine::testing::Harness harness;
+    if (tutorialDone) Pelleron::Core::GameStorage::PutBool(Pelleron::SettingsSaveKey::TutorialComplete, true);
+    std::vector<std::string> args{"--data-dir", harness.persistentPath(), "--assets",
+                                  engine::Application::streamingAssetsPath(), "--seconds", "12", "--autoplay"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(RunPelleron(args), 0);
+    EXPECT_EQ(harness.log().Count(engine::LogLevel::Error), 0u);
+    return PrintedHash(harness.log());
+  };
+  for (bool tutorialDone : {false, true}) {
+    SCOPED_TRACE(tutorialDone ? "front end" : "tutorial");
+    const std::string seeded = run({"--seed", "7"}, tutorialDone);
+    ASSERT_FALSE(seeded.empty());
+    EXPECT_EQ(run({"--seed", "7"}, tutorialDone), seeded);
+    EXPECT_NE(run({"--seed", "8"}, tutorialDone), seeded);
+    const std::string unseeded = run({}, tutorialDone);
+    EXPECT_FALSE(unseeded.empty());
+    EXPECT_NE(unseeded, seeded);
+  }
 }
 
 TEST(Program, ValidateDataChecksTheShippedDataSet) {

@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/log.h"
 #include "platform/testing/harness.h"
+#include "platform/time.h"
 
 using engine::AdError;
 using engine::AdReward;
@@ -268,6 +269,57 @@ TEST(AdsSdkThreads, ResetDropsReportsNotYetDelivered) {
   ad->LoadAd({});
   ASSERT_TRUE(AdsSdk::WaitUntilIdle());
   EXPECT_EQ(r.Events(), std::vector<std::string>{"loaded"});
+}
+
+// In step with the frames a report comes on the main thread in the first frame that reaches its
+// delay of engine time, whatever the wall clock did meanwhile.
+TEST(AdsSdk, InStepWithTheFramesReportsComeOnTheMainThreadWhenTheFramesReachTheirDelay) {
+  engine::testing::Harness harness;  // 60 frames a second
+  AdsSdk::Behaviour b = Instant();
+  b.initDelay = 0.1;
+  b.loadDelay = 0.25;
+  b.showDelay = 0.05;
+  b.watchTime = 0.5;
+  AdsSdk::SetBehaviour(b);
+  AdsSdk::SetInStepWithFrames(true);
+  AdsRecorder r;
+  AdsSdk::Initialize([&r](const engine::AdInitializationStatus&) { r.Add("ready"); });
+  auto ad = engine::RewardedAd::Create("unit-r");
+  ad->OnAdLoaded(r.Note("loaded"));
+  ad->OnAdOpening(r.Note("opening"));
+  ad->OnUserEarnedReward([&r](const AdReward&) { r.Add("reward"); });
+  ad->OnAdClosed(r.Note("closed"));
+  ad->LoadAd({});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // wall time changes nothing
+  EXPECT_TRUE(r.Events().empty());
+  EXPECT_EQ(AdsSdk::pendingReports(), 2u);
+  struct Step {
+    int frames;
+    std::vector<std::string> seen;
+  };
+  const Step steps[] = {{5, {}}, {1, {"ready"}}, {8, {"ready"}}, {1, {"ready", "loaded"}}};
+  for (const Step& step : steps) {
+    harness.Step(step.frames);
+    EXPECT_EQ(r.Events(), step.seen) << "at " << engine::Time::realtimeSinceStartup() << " s";
+  }
+  ad->Show();
+  harness.Step(3);  // 0.05 s
+  EXPECT_EQ(r.Events().back(), "opening");
+  harness.Step(29);
+  EXPECT_EQ(r.Events().back(), "opening");
+  harness.Step(1);  // 0.5 s after the opening
+  EXPECT_EQ(r.Events(), (std::vector<std::string>{"ready", "loaded", "opening", "reward", "closed"}));
+  EXPECT_TRUE(r.AnyOnCallerThread());
+  EXPECT_EQ(AdsSdk::pendingReports(), 0u);
+
+  // A reset drops what is still due and goes back to the SDK's own thread.
+  ad->LoadAd({});
+  EXPECT_EQ(AdsSdk::pendingReports(), 1u);
+  harness.Restart();
+  EXPECT_FALSE(AdsSdk::inStepWithFrames());
+  EXPECT_EQ(AdsSdk::pendingReports(), 0u);
+  harness.Step(30);
+  EXPECT_EQ(r.Events().size(), 5u);
 }
 
 TEST(AdsSdkSettingsThreads, IsReadAtStartUpFromThePersistentFolder) {
