@@ -12,6 +12,7 @@
 #include "framework/controller.h"
 #include "framework/ui_view.h"
 #include "frontend/loot_tiles.h"
+#include "ingame/hud_results_popup.h"
 #include "platform/engine.h"
 #include "platform/image.h"
 #include "platform/routine.h"
@@ -151,7 +152,7 @@ class UIResultExp : public engine::ComponentBase<UIResultExp, UIResultAnim> {
 
 class UIRewardScreen;
 
-class UIResultsScreen : public engine::ComponentBase<UIResultsScreen, Core::UIView> {
+class UIResultsScreen : public engine::ComponentBase<UIResultsScreen, Core::UIView>, public IResultsPopup {
  public:
   static constexpr const char* kViewName = "PF_ResultsScreen";
   static constexpr const char* kOfferViewName = "PF_RewardScreen";
@@ -165,7 +166,7 @@ class UIResultsScreen : public engine::ComponentBase<UIResultsScreen, Core::UIVi
   engine::Ref<engine::SceneObject> m_HomeButton;
 
   void OnAwake() override;
-  void Setup(const GameSession& session);
+  void Setup(const GameSession& session) override;
   void Home();
   void Retry();
   void OnRetry();
