@@ -9,6 +9,7 @@
 #include "app/music_manager.h"
 #include "app/scene_load_manager.h"
 #include "content/frontend_scene.h"
+#include "content/ingame_hud_scene.h"
 #include "content/stand_in_scenes.h"
 #include "framework/bundle_manager.h"
 #include "platform/camera.h"
@@ -103,6 +104,7 @@ void RegisterScenes() {
   engine::Scenes::Register("bootloader", BuildBootScene);
   engine::Scenes::Register(SceneLoadManager::LoadingScene, BuildLoadingScene);
   RegisterStandInScenes();
+  RegisterIngameHudScene();
   RegisterFrontendScene();
 }
 

@@ -92,9 +92,6 @@ void RegisterStandInScenes() {
   engine::Scenes::Register("mode_original", [](engine::Scene&) {
     engine::SceneObject::Create("InGameController")->AddComponent<StandInRunController>();
   });
-  engine::Scenes::Register("ingame_hud", [](engine::Scene&) {
-    engine::SceneObject::Create("HUDController")->AddComponent<StandInAddativeController>();
-  });
 }
 
 }  // namespace Pelleron::Content

@@ -43,6 +43,9 @@ void RegisterTestScenes() {
   engine::Scenes::Register("frontend_scene", [](engine::Scene&) {
     engine::SceneObject::Create("FrontendController")->AddComponent<StandInMainController>();
   });
+  engine::Scenes::Register("ingame_hud", [](engine::Scene&) {
+    engine::SceneObject::Create("HUDController")->AddComponent<Content::StandInAddativeController>();
+  });
   engine::Scenes::Register("switch_start", [](engine::Scene&) {
     engine::SceneObject::Create("StartController")->AddComponent<StandInMainController>();
   });
