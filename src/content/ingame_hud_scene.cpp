@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/results_views.h"
+#include "content/run_layers.h"
 #include "content/ui_parts.h"
 #include "frontend/ui_button.h"
 #include "ingame/hud_controller.h"
@@ -128,7 +129,7 @@ void BuildHudView(engine::SceneObject* canvas, HUDController* controller) {
   BuildResultsViews(root);
 }
 
-void BuildScene(engine::Scene&) {
+void BuildIngameHudScene(engine::Scene&) {
   engine::SceneObject* root = engine::SceneObject::Create("HUDController");
   root->SetTag(kHudTag);
   auto* controller = root->AddComponent<HUDController>();
@@ -157,6 +158,6 @@ void BuildScene(engine::Scene&) {
 
 }  // namespace
 
-void RegisterIngameHudScene() { engine::Scenes::Register(kIngameHudScene, BuildScene); }
+void RegisterIngameHudScene() { engine::Scenes::Register(kIngameHudScene, BuildIngameHudScene); }
 
 }  // namespace Pelleron::Content

@@ -5,7 +5,6 @@
 namespace Pelleron::Content {
 
 inline constexpr const char* kIngameHudScene = "ingame_hud";
-inline constexpr const char* kHudTag = "HUD";
 
 void RegisterIngameHudScene();
 

@@ -11,6 +11,7 @@
 #include "app/scene_load_manager.h"
 #include "content/content.h"
 #include "content/ingame_hud_scene.h"
+#include "content/run_layers.h"
 #include "data/game_session.h"
 #include "frontend/results_screen.h"
 #include "ingame/hud_controller.h"
