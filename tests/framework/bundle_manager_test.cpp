@@ -77,7 +77,7 @@ class BundleManagerTest : public ::testing::Test {
 TEST_F(BundleManagerTest, LoadingTwiceLoadsTheFileOnceAndAThirdUnloadLeavesZero) {
   UseTestBundles();
   BundleManager::RegisterLocalBundles();
-  EXPECT_EQ(BundleManager::bundles().size(), 6u);
+  EXPECT_EQ(BundleManager::bundles().size(), 7u);
   ASSERT_TRUE(BundleManager::LoadBundle("settings"));
   const auto handle = BundleManager::GetBundle("settings")->bundleHandle;
   ASSERT_TRUE(handle);

@@ -9,7 +9,8 @@
 // "Title SDF" and "Plain SDF", legacy font "Body", four "Title SDF ..." materials) and "levels"
 // (on "shared": scene "fixture_level") and "animations" (templates "pf_anim_fixture",
 // "PF_TestCharacter" and the collectables of the loot: the four coins, "pf_coin_2", "pf_coin_3",
-// "pf_magnet", "pf_doubleTake", "pf_tripleTake", "pf_rampage").
+// "pf_magnet", "pf_doubleTake", "pf_tripleTake", "pf_rampage", the formation "pf_simple_wave")
+// and "mode_original" (scene "mode_original").
 #include <string>
 
 #include "platform/testing/harness.h"
