@@ -1,5 +1,6 @@
 #include "content/mode_original_scene.h"
 
+#include "content/run_effects.h"
 #include "ingame/in_game_controller.h"
 #include "ingame/world_manager.h"
 #include "platform/camera.h"
@@ -20,18 +21,6 @@ engine::BoxCollider2D* Box(SceneObject* object, engine::Vector2 size, bool trigg
   return box;
 }
 
-engine::TweenAnimation* Cloud(SceneObject* parent, const char* name, float side) {
-  SceneObject* cloud = SceneObject::Create(name, parent);
-  cloud->transform().SetLocalPosition({side * kCloudOutX, 0, 0});
-  auto* tween = cloud->AddComponent<engine::TweenAnimation>();
-  tween->kind = engine::TweenKind::LocalMove;
-  tween->endValue = {side * kCloudInX, 0, 0};
-  tween->duration = kCloudSeconds;
-  tween->autoPlay = false;
-  tween->realTime = true;
-  return tween;
-}
-
 void BuildRunScene(engine::Scene&) {
   SceneObject* root = SceneObject::Create("InGameController");
   auto* controller = root->AddComponent<InGameController>();
@@ -49,8 +38,7 @@ void BuildRunScene(engine::Scene&) {
   SceneObject* levels = SceneObject::Create("WorldManager", root);
   auto* manager = levels->AddComponent<WorldManager>();
   manager->m_Container = SceneObject::Create("Levels", levels);
-  SceneObject* clouds = SceneObject::Create("Clouds", levels);
-  manager->m_CloudAnimations = {Cloud(clouds, "CloudLeft", -1), Cloud(clouds, "CloudRight", 1)};
+  manager->m_CloudAnimations = BuildLevelClouds(*SceneObject::Create("Clouds", levels));
   controller->m_WorldManager = manager;
 
   // Sized to the camera when the run starts; what leaves it is out of the world.

@@ -13,10 +13,6 @@ inline constexpr float kWallWidth = 1;
 inline constexpr float kWallHeight = 40;
 inline constexpr float kPlayerStartY = -4.5f;
 inline constexpr float kPlayerLoadingY = -8;
-// The clouds cover the screen from both sides while the level changes.
-inline constexpr float kCloudOutX = 7.2f;
-inline constexpr float kCloudInX = 1.8f;
-inline constexpr float kCloudSeconds = 1.5f;
 
 void RegisterRunScene();
 
