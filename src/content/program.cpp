@@ -14,6 +14,7 @@
 #include "content/content.h"
 #include "content/frontend_scene.h"
 #include "content/on_chain_view.h"
+#include "content/pilot.h"
 #include "content/run_log.h"
 #include "content/run_seed.h"
 #include "data/data_validator.h"
@@ -22,7 +23,6 @@
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/testing/ui_driver.h"
 #include "platform/time.h"
 #include "utility/project_utility.h"
 #include "build_paths.h"
@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "  --seconds S      run S seconds of game time (default 60 when --frames is not given)\n"
     "  --seed N         a repeatable run: the random draws, the Unix clock and the adverts follow the\n"
     "                   seed (0 to 4294967295) and the frames\n"
-    "  --autoplay       a scripted player taps Start on the front end whenever it can\n"
+    "  --autoplay       a pilot plays through touches: runs, results and the front end's play button\n"
     "  --validate-data  check the data set (the bundle folders under --assets, default the source\n"
     "                   tree's assets/bundles; the front end's sprites and templates in the\n"
     "                   bundles packed beside the program), print every failure and exit\n"
@@ -84,27 +84,6 @@ std::string ProgramDir() {
   if (n <= 0) return ".";
   buf[n] = '\0';
   return std::filesystem::path(buf).parent_path().string();
-}
-
-// The front end's start button, as a finger finds it.
-constexpr const char* kStartButton = "FrontendController/Canvas/UIFrontEndMain/Start";
-
-// A press acts once its punch has played, so the player waits that long before it taps again.
-constexpr double kRetapSeconds = 3.0;
-
-struct ScriptedTap {
-  engine::Ref<FrontendController> frontend;
-  double at = 0;
-};
-
-// Whether the front end is up and would take a start: its switch done, no start under way, no
-// popup over the menu, and no tap of this player's still playing.
-bool ScriptedPlayerMayStart(const ScriptedTap& last) {
-  const FrontendController* frontend = FrontendController::Instance();
-  if (!frontend || !frontend->HasStartFinished() || !frontend->canRaid() || frontend->startingGame() ||
-      frontend->popupCount() != 0 || frontend->StackSize() != 1)
-    return false;
-  return last.frontend.get() != frontend || engine::Time::realtimeSinceStartup() - last.at >= kRetapSeconds;
 }
 
 // What the run left in the save file.
@@ -231,19 +210,12 @@ int RunProgram(int argc, char** argv) {
   if (!engine::Engine::Boot("bootloader")) return 1;
 
   long frames = 0;
-  ScriptedTap lastTap;
+  Pilot pilot;
   double limit = o.seconds.value_or(o.frames ? 1e18 : 60.0);
   while (!engine::Application::quitRequested()) {
     if (o.frames && frames >= *o.frames) break;
     if (engine::Time::realtimeSinceStartup() + 1e-9 >= limit) break;
-    if (o.autoplay && ScriptedPlayerMayStart(lastTap)) {
-      // The tap runs its own two frames: finger down, then up.
-      const engine::testing::TapResult tap = engine::testing::UiDriver::Tap(kStartButton);
-      engine::Log::Info(tap ? std::string("Autoplay: Start tapped") : "Autoplay: Start could not be tapped: " + tap.reason);
-      frames += 2;
-      lastTap = {FrontendController::Instance(), engine::Time::realtimeSinceStartup()};
-      continue;
-    }
+    if (o.autoplay) pilot.BeforeFrame();
     engine::Engine::Frame();
     ++frames;
   }

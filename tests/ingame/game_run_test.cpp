@@ -23,6 +23,7 @@
 #include "ingame/frame_time.h"
 #include "ingame/game_director.h"
 #include "ingame/game_module.h"
+#include "ingame/module_run_fixture.h"
 #include "ingame/run_fixture.h"
 #include "ingame/weapon_fixtures.h"
 #include "platform/assets.h"
@@ -54,20 +55,6 @@ constexpr const char* kGameRunItems = R"({"itemData": {"big_gun": {"statUpgradeI
 constexpr const char* kGameRunUpgrades =
     R"({"statsUpgrade": {"big_damage": {"values": [60], "group": "atk_damage", "type": "number"}}})";
 
-// The collectables the loot throws, found by the module in bundle "animations".
-template <class T>
-void RegisterGameRunCollectable(const char* name) {
-  engine::Templates::Register(name, [](SceneObject& root) {
-    root.AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
-    auto* circle = root.AddComponent<engine::CircleCollider2D>();
-    circle->SetRadius(testing::kCollectableRadius);
-    circle->SetIsTrigger(true);
-    T* bounty = root.AddComponent<T>();
-    bounty->m_Box = circle;
-    bounty->m_Movement = Movement::DetectBottom;
-  });
-}
-
 // The module driven as the run's controller drives it.
 class GameRunDriver : public engine::ComponentBase<GameRunDriver> {
  public:
@@ -85,18 +72,7 @@ class GameRunTest : public ::testing::Test {
   void SetUp() override {
     engine::Time::SetFixedDeltaTime(kGameRunFrame);
     Rng::Seed(26);
-    testing::NameLayers();
-    testing::RegisterBossBullets();
-    testing::RegisterBulletTemplates();
-    testing::RegisterCharacterTemplate();
-    testing::RegisterRunTemplates();
-    for (const char* coin : testing::kCoinTemplates) RegisterGameRunCollectable<SpawnableCoin>(coin);
-    RegisterGameRunCollectable<MagnetBounty>("pf_magnet");
-    RegisterGameRunCollectable<DoubleTakeBounty>("pf_doubleTake");
-    RegisterGameRunCollectable<TripleTakeBounty>("pf_tripleTake");
-    RegisterGameRunCollectable<RampageBounty>("pf_rampage");
-    ASSERT_TRUE(testing::LoadSharedBundle());
-    ASSERT_TRUE(Core::BundleManager::LoadBundle("animations"));
+    ASSERT_TRUE(testing::LoadModuleRunContent());
     testing::SetUpRun(SceneObject::Create("World"));
     nlohmann::ordered_json gameplay = nlohmann::ordered_json::parse(testing::kRunGameplay);
     gameplay["waveSet"] = nlohmann::ordered_json::parse(kGameRunWaveSets);

@@ -135,6 +135,27 @@ inline void MakeCollectables(StandInRunModule& module) {
   MakeCollectable<RampageBounty>(module, "pf_rampage");
 }
 
+// The same collectables as templates the run module loads by name (bundle "animations").
+template <class T>
+void RegisterCollectableTemplate(const char* name) {
+  engine::Templates::Register(name, [](engine::SceneObject& root) {
+    root.AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
+    auto* circle = root.AddComponent<engine::CircleCollider2D>();
+    circle->SetRadius(kCollectableRadius);
+    circle->SetIsTrigger(true);
+    T* bounty = root.AddComponent<T>();
+    bounty->m_Box = circle;
+    bounty->m_Movement = Movement::DetectBottom;
+  });
+}
+inline void RegisterCollectableTemplates() {
+  for (const char* coin : kCoinTemplates) RegisterCollectableTemplate<SpawnableCoin>(coin);
+  RegisterCollectableTemplate<MagnetBounty>("pf_magnet");
+  RegisterCollectableTemplate<DoubleTakeBounty>("pf_doubleTake");
+  RegisterCollectableTemplate<TripleTakeBounty>("pf_tripleTake");
+  RegisterCollectableTemplate<RampageBounty>("pf_rampage");
+}
+
 // UI text effects of the effects manager, each with a "text" field (the power-ups' texts).
 inline void AddTextEffects(VFXManager* effects, std::initializer_list<const char*> names) {
   for (const char* name : names) {
