@@ -15,8 +15,8 @@
 namespace Pelleron::Content {
 namespace {
 
-constexpr engine::Vector2 kEntrySize{900, 140};
-constexpr float kEntrySpacing = 12;
+constexpr engine::Vector2 kTrackEntrySize{900, 140};
+constexpr float kTrackEntrySpacing = 12;
 const engine::Color kLockedTint{0.35f, 0.35f, 0.35f, 1};
 
 // A full-screen view that covers the menu below it, with a back button that closes it.
@@ -64,7 +64,7 @@ ToggleButton* Switch(const char* name, engine::SceneObject* parent, engine::Vect
 }
 
 void BuildMusicEntry(engine::SceneObject& root) {
-  root.transform().SetSizeDelta(kEntrySize);
+  root.transform().SetSizeDelta(kTrackEntrySize);
   auto* entry = root.AddComponent<UIFrontendMusicButton>();
   engine::Ref<UIFrontendMusicButton> self(entry);
   root.AddComponent<engine::Image>();
@@ -156,9 +156,9 @@ engine::SceneObject* BuildSettingsView(engine::SceneObject* parent) {
 
 engine::SceneObject* BuildMusicView(engine::SceneObject* parent) {
   auto* view = ScreenView<UIFrontEndMusic>("UIFrontEndMusic", parent, "UI_MUSIC");
-  engine::SceneObject* list = Child("Content", view->gameObject(), {0, 0}, {kEntrySize.x, 1000});
+  engine::SceneObject* list = Child("Content", view->gameObject(), {0, 0}, {kTrackEntrySize.x, 1000});
   auto* layout = list->AddComponent<engine::VerticalLayoutGroup>();
-  layout->spacing = kEntrySpacing;
+  layout->spacing = kTrackEntrySpacing;
   layout->childForceExpandHeight = false;
   view->m_Content = list;
   view->m_ContentLayout = layout;
