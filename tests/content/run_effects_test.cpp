@@ -294,6 +294,8 @@ TEST_F(RunCollectablesTest, EveryLootHandlerThrowsItsCollectableFromTheBundle) {
       {"doubleShot", 1, [](Bounty* b) { return dynamic_cast<DoubleTakeBounty*>(b) != nullptr; }},
       {"tripleShot", 1, [](Bounty* b) { return dynamic_cast<TripleTakeBounty*>(b) != nullptr; }},
       {"rampage", 1, [](Bounty* b) { return dynamic_cast<RampageBounty*>(b) != nullptr; }},
+      {"randomSkill", 1,
+       [](Bounty* b) { return dynamic_cast<MagnetBounty*>(b) != nullptr || dynamic_cast<DoubleTakeBounty*>(b) != nullptr; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handler);
