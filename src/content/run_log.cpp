@@ -7,6 +7,8 @@
 
 #include "app/app.h"
 #include "app/app_events.h"
+#include "app/scene_load_manager.h"
+#include "content/mode_original_scene.h"
 #include "data/game_session.h"
 #include "frontend/results_screen.h"
 #include "ingame/boss_enemy.h"
@@ -19,9 +21,6 @@
 
 namespace Pelleron::Content {
 namespace {
-
-constexpr const char* kRunScene = "mode_original";
-constexpr const char* kOverlayScene = "loading";
 
 void Line(const std::string& text) { engine::Log::Info("Run: " + text); }
 
@@ -173,7 +172,7 @@ void ListenToBus(App& app) {
 
 void OnSceneLoaded(engine::Scene& scene) {
   RunState& s = State();
-  if (scene.name() == kOverlayScene) return;
+  if (scene.name() == SceneLoadManager::LoadingScene) return;
   if (s.resultsShown && !s.saved) Line("results not saved");
   if (s.resultsShown || scene.name() == kRunScene) NewRun();
   if (App* app = App::getInstance(); app && s.app.get() != app) ListenToBus(*app);
