@@ -10,6 +10,7 @@
 #include "content/on_chain_view.h"
 #include "content/popup_templates.h"
 #include "content/results_views.h"
+#include "content/run_characters.h"
 #include "content/run_effects.h"
 #include "content/run_enemies.h"
 #include "content/run_layers.h"
@@ -55,6 +56,7 @@ void RegisterAll() {
   Core::TypeScan::Add(Core::ScanType::Of<UserServer>().AutoStart());
   Core::TypeScan::Add(Core::ScanType::Of<AdvertisementModule>().AutoStart(0));
   RegisterRunLayers();
+  RegisterRunCharacterTemplates();
   RegisterScenes();
   RegisterPopupTemplates();
   RegisterCharacterPreviewTemplates();

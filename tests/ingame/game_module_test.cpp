@@ -24,6 +24,7 @@
 #include "ingame/generic_enemy.h"
 #include "ingame/loot_manager.h"
 #include "ingame/meteor.h"
+#include "ingame/module_driver.h"
 #include "ingame/run_fixture.h"
 #include "ingame/scripted_random.h"
 #include "ingame/weapon_fixtures.h"
@@ -163,7 +164,7 @@ class GameModuleTest : public ::testing::Test {
     Unload();
     module = std::make_unique<ProbedModule>(&world);
     module->Load(args);
-    driver = SceneObject::Create("Driver")->AddComponent<ModuleDriver>();
+    driver = SceneObject::Create("Driver")->AddComponent<testing::ModuleDriver>();
     driver->module = module.get();
     return module.get();
   }
@@ -191,18 +192,6 @@ class GameModuleTest : public ::testing::Test {
     return enemy;
   }
 
-  // Gives the module the controller's update and late update each frame.
-  class ModuleDriver : public engine::ComponentBase<ModuleDriver> {
-   public:
-    void Update() override {
-      if (module) module->OnUpdate(engine::Time::deltaTime());
-    }
-    void LateUpdate() override {
-      if (module) module->OnLateUpdate(engine::Time::deltaTime());
-    }
-    GameModule* module = nullptr;
-  };
-
   et::Harness harness{WithFrameTime(kModuleFrame, et::WithTestBundles())};
   std::shared_ptr<ScriptedRandom> random;
   VFXManager* effects = nullptr;
@@ -213,7 +202,7 @@ class GameModuleTest : public ::testing::Test {
   SceneObject* startAnchor = nullptr;
   SceneObject* loadingAnchor = nullptr;
   std::unique_ptr<ProbedModule> module;
-  ModuleDriver* driver = nullptr;
+  testing::ModuleDriver* driver = nullptr;
   std::vector<Core::EventArgs> popups;
 };
 

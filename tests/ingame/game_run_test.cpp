@@ -23,6 +23,7 @@
 #include "ingame/frame_time.h"
 #include "ingame/game_director.h"
 #include "ingame/game_module.h"
+#include "ingame/module_driver.h"
 #include "ingame/module_run_fixture.h"
 #include "ingame/run_fixture.h"
 #include "ingame/weapon_fixtures.h"
@@ -54,18 +55,6 @@ constexpr const char* kGameRunWeapons = R"({"weaponLevel": [{"speed": 0.2, "dama
 constexpr const char* kGameRunItems = R"({"itemData": {"big_gun": {"statUpgradeId": ["big_damage"]}}})";
 constexpr const char* kGameRunUpgrades =
     R"({"statsUpgrade": {"big_damage": {"values": [60], "group": "atk_damage", "type": "number"}}})";
-
-// The module driven as the run's controller drives it.
-class GameRunDriver : public engine::ComponentBase<GameRunDriver> {
- public:
-  void Update() override {
-    if (module) module->OnUpdate(engine::Time::deltaTime());
-  }
-  void LateUpdate() override {
-    if (module) module->OnLateUpdate(engine::Time::deltaTime());
-  }
-  GameModule* module = nullptr;
-};
 
 class GameRunTest : public ::testing::Test {
  protected:
@@ -150,7 +139,7 @@ class GameRunTest : public ::testing::Test {
   SceneObject* start = nullptr;
   SceneObject* loading = nullptr;
   std::unique_ptr<GameModule> module;
-  GameRunDriver* driver = nullptr;
+  testing::ModuleDriver* driver = nullptr;
   std::vector<Core::EventArgs> popups;
   std::vector<float> levelChanges;
   std::vector<DeathReason> deaths;
@@ -166,7 +155,7 @@ TEST_F(GameRunTest, FlyInWavesABossTheLevelChangeAFatalMeteorAndResultsOnce) {
                 Core::BundleManager::LoadAsset<engine::Template>("shared", testing::kCharacterTemplate)->gameObject(),
                 formation, start, loading});
   ASSERT_EQ(module->LoadError(), "");
-  driver = SceneObject::Create("Driver")->AddComponent<GameRunDriver>();
+  driver = SceneObject::Create("Driver")->AddComponent<testing::ModuleDriver>();
   driver->module = module.get();
   bool loaded = false;
   auto postLoad = [](GameModule* m, bool* done) -> engine::Routine {

@@ -1,0 +1,21 @@
+#pragma once
+// The run's module driven each frame as the run's controller drives it: its update and late
+// update with the frame's time.
+#include "ingame/game_module.h"
+#include "platform/scene_object.h"
+#include "platform/time.h"
+
+namespace Pelleron::testing {
+
+class ModuleDriver : public engine::ComponentBase<ModuleDriver> {
+ public:
+  void Update() override {
+    if (module) module->OnUpdate(engine::Time::deltaTime());
+  }
+  void LateUpdate() override {
+    if (module) module->OnLateUpdate(engine::Time::deltaTime());
+  }
+  GameModule* module = nullptr;
+};
+
+}  // namespace Pelleron::testing
