@@ -68,6 +68,18 @@ constexpr std::string_view kResultsAdvert = "results_gold";
 constexpr AdPlacementType kKeptPlacements[] = {AdPlacementType::Interstitial, AdPlacementType::RewardVideo,
                                                AdPlacementType::RewardVideo_Interstitial};
 constexpr AdSupportedNetworks kProvidedNetwork = AdSupportedNetworks::MainAds;
+// The bullets' trail effects the weapon picks by the character's colour profile, cheapest first:
+// common, rare, super rare, legendary.
+struct ColourTrails {
+  ColorStyle colour;
+  std::string_view names[4];
+};
+constexpr ColourTrails kTrails[] = {
+    {ColorStyle::Blue, {"CartoonFireTorchIntenseBlue", "MagicMissileBlue", "MagicMissileBlue", "MagicMissileSoftBlue"}},
+    {ColorStyle::Green, {"CartoonFireTorchIntenseGreen", "MagicMissileGreen", "MagicMissileGreen", "MagicMissileSoftGreen"}},
+    {ColorStyle::Pink, {"CartoonFireTorchIntensePink", "MagicMissilePink", "MagicMissilePink", "MagicMissileSoftPink"}},
+    {ColorStyle::Yellow, {"CartoonFireTorchIntenseYellow", "MagicMissileFire", "MagicMissileFire", "MagicMissileSoftFire"}},
+};
 // Bounds of the run's counts: beyond them one death or one round fills the world with objects.
 constexpr int kMostMeteorsPerRound = 10;
 constexpr int kMostMeteorRounds = 10;
@@ -187,6 +199,7 @@ class Checker {
     CheckLanguageTable();
     CheckGashaCurrency();
     CheckFrontEndAssets();
+    CheckRunTemplates();
     return std::move(m_failures);
   }
 
@@ -1114,6 +1127,60 @@ class Checker {
       for (const auto& [key, a] : onchain->achievements)
         if (!a.animated) sprite("onchain_atlas", key, "OnChainDataModel", "achievements." + key);
     }
+  }
+
+  // ---- The templates a run loads by the names in the data: the level backgrounds, bullets and
+  // trails from bundle "shared", the characters and their skins from bundle "animations".
+  void CheckRunTemplates() {
+    if (!m_data.bundles) return;
+    const BundleAssets* shared = Bundle("shared");
+    const BundleAssets* animations = Bundle("animations");
+    auto need = [&](const BundleAssets* bundle, const char* bundleName, const std::string& name, const std::string& file,
+                    const std::string& member, const std::string& what) {
+      if (bundle && !bundle->templates.count(name))
+        Fail(file, member, name, what + " is missing from bundle " + bundleName);
+    };
+    if (auto& gameplay = m_db.gameplayData) {
+      for (size_t i = 0; i < gameplay->levels.size(); ++i) {
+        const auto& level = gameplay->levels[i];
+        // The tutorial's level is played whether enabled or not; another disabled one is never drawn.
+        if (level.enabled || level.scene == GameplayDataModel::StarterLevel)
+          need(shared, "shared", level.scene, "GameplayDataModel", "levels[" + std::to_string(i) + "].scene",
+               "the level's background template");
+      }
+    }
+    std::set<std::string> playable;
+    if (auto& characters = m_db.characterData) {
+      for (const auto& [key, c] : characters->characterData) {
+        if (!c || !c->enabled) continue;
+        playable.insert(key);
+        const std::string at = "characterData." + key;
+        need(animations, "animations", c->gamePrefab, "CharacterDataModel", at + ".gamePrefab", "the run template");
+        need(shared, "shared", "PF_Bullet_" + TwoDigits(c->gameID), "CharacterDataModel", at + ".gameID",
+             "the bullet template");
+        for (const auto& trails : kTrails) {
+          if (trails.colour != c->colorProfile) continue;
+          std::set<std::string_view> named(std::begin(trails.names), std::end(trails.names));
+          for (auto trail : named)
+            need(shared, "shared", std::string(trail), "CharacterDataModel", at + ".colorProfile", "the bullets' trail");
+        }
+      }
+    }
+    if (auto& skins = m_db.skinData) {
+      for (const auto& [id, skin] : skins->skinData) {
+        // A skin is worn only by its own character, which must be playable.
+        if (!skin || !skin->character || !playable.count(skin->character->ID)) continue;
+        const std::string at = "skinData." + id;
+        need(animations, "animations", skin->gamePrefab, "SkinsDataModel", at + ".gamePrefab", "the run template");
+        if (!skin->vfxOverride.empty())
+          need(shared, "shared", skin->vfxOverride, "SkinsDataModel", at + ".vfxOverride", "the bullets' trail");
+      }
+    }
+  }
+
+  static std::string TwoDigits(int n) {
+    std::string digits = std::to_string(n);
+    return n >= 0 && n < 10 ? "0" + digits : digits;
   }
 
   const BundleAssets* Bundle(const std::string& name) {

@@ -317,6 +317,15 @@ TEST(DataValidator, EachBrokenFixtureFailsWithItsMessage) {
        "SkinsDataModel: skinData.whale_pearl.icon [skin_icon_nope]", "missing from atlas skin_icon_atlas"},
       {"a power icon", {{"VisualDataModel", "/visuals/angel/powerIcon", Json("power_nope")}},
        "VisualDataModel: visuals.angel.powerIcon [power_nope]", "missing from atlas skills_atlas"},
+      // What a run takes from the bundles by the data's names.
+      {"a level without its background", {{"GameplayDataModel", "/levels/1/scene", Json("level_moon")}},
+       "GameplayDataModel: levels[1].scene [level_moon]", "the level's background template is missing from bundle shared"},
+      {"a character's run template", {{"CharacterDataModel", "/characterData/ninja/gamePrefab", Json("pf_character_nope")}},
+       "CharacterDataModel: characterData.ninja.gamePrefab [pf_character_nope]", "the run template is missing from bundle animations"},
+      {"a skin's run template", {{"SkinsDataModel", "/skinData/heart_candy/gamePrefab", Json("pf_skin_nope")}},
+       "SkinsDataModel: skinData.heart_candy.gamePrefab [pf_skin_nope]", "the run template is missing from bundle animations"},
+      {"a skin's trail", {{"SkinsDataModel", "/skinData/whale_pearl/vfxOverride", Json("TrailNope")}},
+       "SkinsDataModel: skinData.whale_pearl.vfxOverride [TrailNope]", "the bullets' trail is missing from bundle shared"},
       {"an achievement picture", {{"OnChainDataModel", "/achievements/ach_first_flight", Json::parse(
            R"({"loc_name": "ACH_FIRST_FLIGHT", "loc_desc": "ACH_FIRST_FLIGHT_DESC", "reward": "bank_pearls", "amount": 1, "animated": false})")},
         {"OnChainDataModel", "/achievements/ach_no_picture", Json::parse(
@@ -372,6 +381,14 @@ TEST(DataValidator, WhatTheFrontEndTakesFromTheBundlesMustBeThere) {
        "ItemsDataModel: itemData.", "[item_tin_plate_sm]: the sprite is missing from atlas shared_ui_atlas_1"},
       {"the reveal effect", [](auto& b) { b["shared"].templates.erase("ui_golden_circle_1"); },
        "bundle shared: templates [ui_golden_circle_1]", "the reveal effect"},
+      {"a character's bullet", [](auto& b) { b["shared"].templates.erase("PF_Bullet_03"); },
+       "CharacterDataModel: characterData.flames.gameID [PF_Bullet_03]", "the bullet template is missing from bundle shared"},
+      {"a trail of a colour profile", [](auto& b) { b["shared"].templates.erase("MagicMissilePink"); },
+       "CharacterDataModel: characterData.heart.colorProfile [MagicMissilePink]", "the bullets' trail is missing"},
+      {"the tutorial's level", [](auto& b) { b["shared"].templates.erase("level_volcano"); },
+       "GameplayDataModel: levels[0].scene [level_volcano]", "the level's background template is missing"},
+      {"a skin's run template", [](auto& b) { b["animations"].templates.erase("pf_character_plane_jet"); },
+       "SkinsDataModel: skinData.plane_jet.gamePrefab [pf_character_plane_jet]", "the run template is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
