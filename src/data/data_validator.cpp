@@ -492,10 +492,8 @@ class Checker {
     if (auto& weapons = m_db.weaponData) {
       const auto& rows = weapons->weaponLevel;
       for (const auto& [id, weapon] : weapons->weaponData) {
-        // The upgrade request raises level L while L is not above maxLevel, a row L exists and its
-        // price can be paid; a run reads the row of the level it reaches.
-        int level = 0;
-        while (level <= weapon->maxLevel && level < static_cast<int>(rows.size()) && rows[level].cost > 0) ++level;
+        // A run reads the row of the level the weapon reaches.
+        const int level = TopWeaponLevel(*weapon, rows);
         if (level >= static_cast<int>(rows.size())) {
           Fail("WeaponsDataModel", "weaponLevel", id,
                "level " + std::to_string(level) + " can be reached but the table has " + std::to_string(rows.size()) +
@@ -1158,6 +1156,7 @@ class Checker {
         need(animations, "animations", c->gamePrefab, "CharacterDataModel", at + ".gamePrefab", "the run template");
         need(shared, "shared", "PF_Bullet_" + TwoDigits(c->gameID), "CharacterDataModel", at + ".gameID",
              "the bullet template");
+        BulletSprites(shared, at, *c);
         for (const auto& trails : kTrails) {
           if (trails.colour != c->colorProfile) continue;
           std::set<std::string_view> named(std::begin(trails.names), std::end(trails.names));
@@ -1178,6 +1177,26 @@ class Checker {
     }
   }
 
+  // A bullet at weapon level L shows the sprite L / 2 + L % 2, two digits, of the weapon's atlas,
+  // in a run and in the front end's previews alike.
+  void BulletSprites(const BundleAssets* shared, const std::string& at, const CharacterDataModel::Character& c) {
+    auto& weapons = m_db.weaponData;
+    if (!shared || !weapons || !c.weapon) return;
+    auto weapon = weapons->weaponData.Find(c.weapon->ID);
+    const std::string atlasName = Core::EnumName(c.weaponAtlas);
+    auto atlas = shared->atlases.find(atlasName);
+    if (!weapon || !*weapon || atlas == shared->atlases.end()) return;  // reported elsewhere
+    const int top = TopWeaponLevel(**weapon, weapons->weaponLevel);
+    std::set<std::string> told;
+    for (int level = 0; level <= top; ++level) {
+      const std::string sprite = TwoDigits(level / 2 + level % 2);
+      if (!atlas->second.count(sprite) && told.insert(sprite).second)
+        Fail("CharacterDataModel", at + ".weaponAtlas", sprite,
+             "the bullet sprite of weapon level " + std::to_string(level) + " is missing from atlas " + atlasName +
+                 " of bundle shared");
+    }
+  }
+
   static std::string TwoDigits(int n) {
     std::string digits = std::to_string(n);
     return n >= 0 && n < 10 ? "0" + digits : digits;
@@ -1191,6 +1210,14 @@ class Checker {
   }
 
   // ---- Helpers.
+  // The highest level a weapon reaches: the upgrade request raises level L while L is not above
+  // maxLevel, a row L exists and its price can be paid.
+  static int TopWeaponLevel(const WeaponData& weapon, const std::vector<WeaponsDataModel::WeaponLevel>& rows) {
+    int level = 0;
+    while (level <= weapon.maxLevel && level < static_cast<int>(rows.size()) && rows[level].cost > 0) ++level;
+    return level;
+  }
+
   RewardDataModel* Rewards() { return m_db.rewardData.get(); }
   StatsUpgradeDataModel* Stats() { return m_db.statsUpgradeDataModel.get(); }
 

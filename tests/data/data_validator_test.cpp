@@ -383,6 +383,8 @@ TEST(DataValidator, WhatTheFrontEndTakesFromTheBundlesMustBeThere) {
        "bundle shared: templates [ui_golden_circle_1]", "the reveal effect"},
       {"a character's bullet", [](auto& b) { b["shared"].templates.erase("PF_Bullet_03"); },
        "CharacterDataModel: characterData.flames.gameID [PF_Bullet_03]", "the bullet template is missing from bundle shared"},
+      {"a bullet sprite of a reachable level", [](auto& b) { b["shared"].atlases["bullet_dragon_atlas"].erase("06"); },
+       "CharacterDataModel: characterData.dragon.weaponAtlas [06]", "the bullet sprite of weapon level 11 is missing"},
       {"a trail of a colour profile", [](auto& b) { b["shared"].templates.erase("MagicMissilePink"); },
        "CharacterDataModel: characterData.heart.colorProfile [MagicMissilePink]", "the bullets' trail is missing"},
       {"the tutorial's level", [](auto& b) { b["shared"].templates.erase("level_volcano"); },
