@@ -157,6 +157,23 @@ TEST_F(RunEnemiesTest, EveryTemplateTheRunNamesLoadsWithItsParts) {
   ASSERT_NE(comit->m_MeteorTemplate.get(), nullptr);
   EXPECT_NE(comit->m_MeteorTemplate->GetComponent<Meteor>(), nullptr);
   EXPECT_FALSE(comit->m_MeteorTemplate->GetComponent<engine::Rigidbody2D>()->isKinematic());
+
+  // Made in the world, each enemy finds its bar and the loot tables it names in the game's data.
+  auto* wave = module->CreateObject<IG_SimpleWave>(Content::kFormationTemplate, false, UILocation::Top);
+  ASSERT_NE(wave, nullptr);
+  auto* madeBoss = module->CreateObject<BossEnemy>(Content::kBossTemplate, false, UILocation::Top);
+  ASSERT_NE(madeBoss, nullptr);
+  madeBoss->SetBaseLoot("goldManyLoot1");
+  madeBoss->SetDropLoot("bossLoot");
+  std::vector<GenericEnemy*> made{madeBoss};
+  for (const auto& enemy : wave->children()) made.push_back(enemy.get());
+  for (GenericEnemy* enemy : made) {
+    SCOPED_TRACE(enemy->gameObject()->name());
+    EXPECT_NE(enemy->overlay(), nullptr);
+    EXPECT_NE(enemy->fill(), nullptr);
+    EXPECT_NE(enemy->Bounty().BaseLoot, nullptr);
+    EXPECT_NE(enemy->Bounty().DropLoot, nullptr);
+  }
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
 }
 
