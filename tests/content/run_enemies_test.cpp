@@ -1,5 +1,7 @@
-// The run's formation, boss and meteors as the packed bundles hold them, on the booted game with
-// its own data: each template the run loads is where it looks for it, with its parts.
+// The run's formation, boss and meteors as the packed bundles hold them, in a run of the real
+// module on the booted game with its own data: what the run loads is there, a formation crosses
+// the world, is shot down and pays, the boss enters, aims its bullets and dies, and a meteor
+// warning follows the character and drops a meteor that kills it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +48,19 @@ using engine::Vector3;
 
 constexpr float kEnemiesWorldWidth = 7.2f;
 constexpr float kEnemiesWorldHeight = 12.8f;
+constexpr Vector3 kEnemiesRunStart{0, -4.5f, 0};
+
+// The module driven as the run's controller drives it.
+class EnemiesRunDriver : public engine::ComponentBase<EnemiesRunDriver> {
+ public:
+  void Update() override {
+    if (module) module->OnUpdate(engine::Time::deltaTime());
+  }
+  void LateUpdate() override {
+    if (module) module->OnLateUpdate(engine::Time::deltaTime());
+  }
+  GameModule* module = nullptr;
+};
 
 // The game booted to its front end with bundles "shared" and "animations", and what the run's
 // controller sets up before its module: the world and its area, the effects manager of bundle
@@ -87,6 +102,67 @@ class RunEnemiesTest : public ::testing::Test {
   IG_WorldHandler world;
   std::unique_ptr<GameModule> module;
   std::vector<std::string> sounds;
+};
+
+// A run of the selected character: the module loaded with the character and the formation as
+// the run's controller loads it, driven each frame, flown in.
+class RunEnemiesInRunTest : public RunEnemiesTest {
+ protected:
+  void SetUp() override {
+    RunEnemiesTest::SetUp();
+    if (HasFatalFailure()) return;
+    App* app = App::Instance();
+    const std::string characterId = app->UserData->player.character.value_or("");
+    auto record = app->GameDB->GetCharacterData(characterId);
+    ASSERT_NE(record, nullptr) << characterId;
+    SceneObject* character = module->GetOrLoadTemplate(record->gamePrefab);
+    ASSERT_NE(character, nullptr) << record->gamePrefab;
+    SceneObject* formation = module->GetOrLoadTemplate(Content::kFormationTemplate);
+    SceneObject* start = SceneObject::Create("Start");
+    start->transform().SetPosition(kEnemiesRunStart);
+    SceneObject* loading = SceneObject::Create("Loading");
+    loading->transform().SetPosition({0, -8, 0});
+    module->Load({std::any(characterId), std::any(std::shared_ptr<const CharacterDataModel::Character>(record)),
+                  std::any(character), std::any(formation), std::any(start), std::any(loading)});
+    ASSERT_EQ(module->LoadError(), "");
+    player = module->PlayerCharacter.get();
+    SceneObject::Create("Driver")->AddComponent<EnemiesRunDriver>()->module = module.get();
+
+    GameDirector::GameFatalAttack.Add([this](DeathReason reason) { deaths.push_back(reason); });
+    GameDirector::OnEnemyKilled.Add([this](GenericEnemy* enemy) { killed.push_back(enemy); });
+    GameDirector::OnWaveComplete.Add([this](bool byPlayer, GenericEnemy*) { completions.push_back(byPlayer); });
+    module->StartGame();
+    ASSERT_TRUE(h.RunUntil([&] { return module->IsReady; }, 2));
+  }
+
+  void Place(const Vector3& at) { player->transform().SetPosition(at); }
+  // A formation from the pool at the top, off screen, as the wave state sends one.
+  IG_SimpleWave* SendFormation(const std::vector<int>& levels, float period) {
+    auto* wave = module->CreateObject<IG_SimpleWave>(Content::kFormationTemplate, false, UILocation::Top);
+    if (wave) wave->Activate(levels, period);
+    return wave;
+  }
+  static float FirstPeriod() {
+    const GameplayDataModel& gameplay = *App::Instance()->GameDB->gameplayData;
+    return gameplay.waveSet.front().duration();
+  }
+  template <class T>
+  static std::vector<T*> Live() {
+    std::vector<T*> out;
+    for (T* t : engine::Engine::FindObjectsOfType<T>(false))
+      if (t->gameObject()->activeInHierarchy()) out.push_back(t);
+    return out;
+  }
+  static std::vector<BulletBase*> FlyingBullets() {
+    std::vector<BulletBase*> out;
+    for (BulletBase* b : Live<BulletBase>())
+      if (b->IsAliveAndEnabled()) out.push_back(b);
+    return out;
+  }
+  IG_PlayableCharacter* player = nullptr;
+  std::vector<DeathReason> deaths;
+  std::vector<GenericEnemy*> killed;
+  std::vector<bool> completions;
 };
 
 bool HasEnemyPart(SceneObject* object, const std::string& name) { return object->Find(name) != nullptr; }
@@ -175,6 +251,167 @@ TEST_F(RunEnemiesTest, EveryTemplateTheRunNamesLoadsWithItsParts) {
     EXPECT_NE(enemy->Bounty().DropLoot, nullptr);
   }
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+// Sent at the top with one enemy per level, a formation is out of sight above the world, shows
+// each level's skin, slides down in exactly its period and is out of sight below when it reports
+// that it got through; on the way its enemy kills the character it touches.
+TEST_F(RunEnemiesInRunTest, AFormationCrossesTheWorldInItsPeriodAndKillsByTouch) {
+  const float period = FirstPeriod();
+  ASSERT_GT(period, 1);
+  Place(kEnemiesRunStart);  // under the middle enemy
+  IG_SimpleWave* wave = SendFormation({0, 1, 2, 3, 4}, period);
+  ASSERT_NE(wave, nullptr);
+  const auto& enemies = wave->children();
+  ASSERT_EQ(enemies.size(), 5u);
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    auto* monkey = dynamic_cast<BronzeMonkey*>(enemies[i].get());
+    ASSERT_NE(monkey, nullptr);
+    EXPECT_EQ(monkey->currentSkin(), BronzeMonkey::m_skins[i]);
+    EXPECT_GE(monkey->m_Box->bounds().min().y, WorldInfo::top - 1e-4f) << "enemy " << i << " starts out of sight";
+    EXPECT_TRUE(monkey->IsAlive());
+  }
+  const float right = enemies.back()->m_Box->bounds().max().x;
+  const float left = enemies.front()->m_Box->bounds().min().x;
+  EXPECT_LE(right, WorldInfo::right);
+  EXPECT_GE(left, WorldInfo::left);
+
+  float elapsed = 0;
+  bool seenInMiddle = false;
+  while (completions.empty() && elapsed < period + 1) {
+    h.Step();
+    elapsed += engine::Time::deltaTime();
+    if (std::fabs(elapsed - period / 2) < 0.02f) {
+      EXPECT_NEAR(wave->transform().position().y, 0, 0.2f) << "half way down at half the period";
+      seenInMiddle = true;
+    }
+  }
+  EXPECT_TRUE(seenInMiddle);
+  EXPECT_NEAR(elapsed, period, 0.05f);
+  EXPECT_EQ(completions, std::vector<bool>{false});
+  EXPECT_LE(enemies[0]->m_Box->bounds().max().y, WorldInfo::bottom + 1e-4f) << "out of sight below";
+  EXPECT_FALSE(wave->gameObject()->activeSelf()) << "back in its pool";
+  EXPECT_EQ(deaths, std::vector<DeathReason>{DeathReason::Punch});
+  EXPECT_TRUE(killed.empty());
+}
+
+// The character's own bullets kill the enemies above it one column after the other; every kill
+// pays its score and experience into the run record and throws its loot, and the last one
+// completes the formation.
+TEST_F(RunEnemiesInRunTest, AFormationShotDownPaysEachKill) {
+  player->Firing(true);
+  IG_SimpleWave* wave = SendFormation({0, 0, 1, 1, 2}, 3 * FirstPeriod());
+  ASSERT_NE(wave, nullptr);
+  int expectedScore = 0;
+  int expectedExp = 0;
+  for (const auto& enemy : wave->children()) {
+    expectedScore += enemy->Bounty().Points;
+    expectedExp += enemy->Bounty().Exp;
+    Place({enemy->transform().position().x, kEnemiesRunStart.y, 0});
+    ASSERT_TRUE(h.RunUntil([&] { return !enemy->IsAlive(); }, FirstPeriod())) << enemy->gameObject()->name();
+    EXPECT_FALSE(enemy->gameObject()->activeSelf());
+  }
+  EXPECT_EQ(killed.size(), 5u);
+  EXPECT_EQ(completions, std::vector<bool>{true});
+  EXPECT_TRUE(deaths.empty());
+  const GameSession& session = module->Session();
+  EXPECT_EQ(session.kills, 5);
+  EXPECT_GT(expectedScore, 0);
+  EXPECT_EQ(session.killScore, expectedScore);
+  EXPECT_EQ(session.killExp, expectedExp);
+  EXPECT_FALSE(Live<Bounty>().empty()) << "the kills threw their loot";
+  int deathSounds = 0;
+  for (const std::string& sound : sounds) deathSounds += sound == "death_underwater_hit_4";
+  EXPECT_EQ(deathSounds, 5);
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+// The boss phase sends the boss from the top: it cannot be hurt on its way down, stops at its
+// fighting height with its bar shown, fires from its skin's bones at where the character is, and
+// a bullet that arrives kills it. Killed, it frees its bullets still flying, pays as a boss and
+// goes back to its pool.
+TEST_F(RunEnemiesInRunTest, TheBossEntersAimsItsBulletsAndDies) {
+  module->StateMachine().Push("BossFight");
+  std::vector<QueenBoss*> bosses = Live<QueenBoss>();
+  ASSERT_EQ(bosses.size(), 1u);
+  QueenBoss* boss = bosses[0];
+  EXPECT_GE(boss->m_Box->bounds().min().y, WorldInfo::top - 1e-4f) << "it starts out of sight";
+  EXPECT_TRUE(boss->animatingIn());
+
+  Damage early;
+  early.SetTarget(boss).SetDamage(50);
+  DamageModule::Instance()->Apply(early);
+  h.Step();
+  EXPECT_EQ(boss->health(), boss->startingHealth()) << "unhurt during its entrance";
+
+  ASSERT_TRUE(h.RunUntil([&] { return !boss->animatingIn(); }, 10));
+  const float fightingHeight = WorldInfo::top - 3.2f * Content::kBossSize.y / 2;
+  EXPECT_NEAR(boss->transform().position().y, fightingHeight, 1e-4f);
+  EXPECT_LE(boss->m_Box->bounds().max().y, WorldInfo::top) << "it fights in sight";
+  EXPECT_TRUE(boss->healthActive());
+
+  const Vector3 aim{1.2f, kEnemiesRunStart.y, 0};
+  Place(aim);
+  ASSERT_TRUE(h.RunUntil([&] { return !FlyingBullets().empty(); }, 10));
+  const std::string bulletName = QueenBoss::BulletTemplates().at(boss->currentSkin());
+  for (BulletBase* bullet : FlyingBullets()) {
+    EXPECT_EQ(bullet->TemplateName(), bulletName);
+    // Its velocity is the whole way to the character times the boss's speed factor.
+    const Vector3 from = bullet->transform().position();
+    const engine::Vector2 expected{(aim.x - from.x) * boss->GetBulletSpeed(), (aim.y - from.y) * boss->GetBulletSpeed()};
+    EXPECT_NEAR(bullet->velocity().x, expected.x, 0.05f);
+    EXPECT_NEAR(bullet->velocity().y, expected.y, 0.05f);
+    EXPECT_GT(from.y, aim.y + 3) << "fired from the boss's bones";
+  }
+  ASSERT_TRUE(h.RunUntil([&] { return !deaths.empty(); }, 1.2f / boss->GetBulletSpeed()));
+  EXPECT_FALSE(player->IsAlive());
+
+  ASSERT_TRUE(h.RunUntil([&] { return !FlyingBullets().empty(); }, 10)) << "it keeps attacking";
+  const size_t flying = FlyingBullets().size();
+  sounds.clear();
+  Damage fatal;
+  fatal.SetTarget(boss).SetDamage(boss->health() / boss->stats()->DamageDebuff + 1);
+  DamageModule::Instance()->Apply(fatal);
+  h.Step();
+  EXPECT_FALSE(boss->IsAlive());
+  EXPECT_TRUE(FlyingBullets().empty()) << flying << " bullets were flying";
+  EXPECT_EQ(module->Session().bossKills, 1);
+  EXPECT_FALSE(Live<Bounty>().empty()) << "the boss's loot is thrown";
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "death_stone_hit_36"), sounds.end());
+  h.Step();
+  EXPECT_TRUE(Live<QueenBoss>().empty()) << "back in its pool";
+}
+
+// A warning at the top follows the character's x at one unit a second, holds still in its last
+// second, then drops a meteor from above the screen at its x; the meteor falls onto the
+// character, kills it, and goes back to its pool below the world.
+TEST_F(RunEnemiesInRunTest, AMeteorWarningFollowsTheCharacterAndDropsAFatalMeteor) {
+  Place({-1, kEnemiesRunStart.y, 0});
+  FallingComit* warning = module->Spawner()->Meteor(MeteorDifficulty::Hard);
+  ASSERT_NE(warning, nullptr);
+  EXPECT_FLOAT_EQ(warning->transform().position().x, -1);
+  Place({2, kEnemiesRunStart.y, 0});
+  h.RunFor(1);
+  EXPECT_NEAR(warning->transform().position().x, 0, 0.05f) << "one unit a second towards the character";
+  h.RunFor(warning->TTL() - 2 + 0.05f);
+  const float heldAt = warning->transform().position().x;
+  EXPECT_FALSE(warning->Following());
+  Place({heldAt, kEnemiesRunStart.y, 0});
+  ASSERT_TRUE(h.RunUntil([&] { return !Live<Meteor>().empty(); }, 1.1f));
+  Meteor* meteor = Live<Meteor>()[0];
+  EXPECT_FLOAT_EQ(meteor->transform().position().x, heldAt);
+  EXPECT_GE(meteor->transform().position().y - Content::kMeteorSize.y / 2, WorldInfo::top - 1e-4f);
+  EXPECT_FALSE(warning->gameObject()->activeSelf()) << "the warning went back to its pool";
+
+  float fall = 0;
+  while (deaths.empty() && fall < 3) {
+    h.Step();
+    fall += engine::Time::deltaTime();
+  }
+  EXPECT_EQ(deaths, std::vector<DeathReason>{DeathReason::Metallic});
+  EXPECT_LT(fall, 2) << "a hard meteor falls the height of the world in under two seconds";
+  ASSERT_TRUE(h.RunUntil([&] { return !meteor->gameObject()->activeSelf(); }, 3));
+  EXPECT_LE(meteor->transform().position().y, WorldInfo::bottom - Content::kMeteorSize.y - 1.5f);
 }
 
 }  // namespace
