@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/sfx_manager.h"
 #include "content/content.h"
+#include "content/run_characters.h"
 #include "content/run_layers.h"
 #include "data/game_session.h"
 #include "data/gameplay_data_model.h"
@@ -334,26 +335,18 @@ TEST_F(RunCollectablesTest, EveryCollectableIsThrownUpFallsAndGoesBackToItsPoolB
   }
 }
 
-// A character as the run places it: its collector on the character layer, its magnet anchor.
+// The run's character of "angel" placed low on the screen.
 class RunMagnetTest : public RunCollectablesTest {
  protected:
   void SetUp() override {
     RunCollectablesTest::SetUp();
-    SceneObject* player = SceneObject::Create("Player");
-    player->SetActive(false);
+    ASSERT_TRUE(Core::BundleManager::LoadBundle("animations"));
+    auto* asset = Core::BundleManager::LoadAsset<engine::Template>("animations", Content::RunCharacterTemplate("angel"));
+    ASSERT_NE(asset, nullptr);
+    SceneObject* player = asset->Instantiate();
     player->transform().SetPosition(kPlayerAt);
-    player->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
-    character = player->AddComponent<IG_PlayableCharacter>();
-    SceneObject* collector = SceneObject::Create("Collector", player);
-    collector->SetTag(Content::kCollectorTag);
-    auto* box = collector->AddComponent<engine::BoxCollider2D>();
-    box->SetIsTrigger(true);
-    box->SetSize({0.74f, 2});
-    character->m_CollectorCollider = box;
-    character->m_attractorTransform = player;
-    character->m_VFXPosition = player;
-    Core::SceneObjectExtension::SetLayer(player, Content::kCharacterLayer.index, true);
-    player->SetActive(true);
+    character = player->GetComponent<IG_PlayableCharacter>();
+    ASSERT_NE(character, nullptr);
     // What the run's module does with a collectable that touched the collector.
     GameDirector::GameCollectBounty.Add(player, [this](Bounty* bounty) {
       bounty->Collect(session, character);
@@ -361,6 +354,7 @@ class RunMagnetTest : public RunCollectablesTest {
       module.ReturnFromPool(collected.back(), bounty->gameObject());
     });
     h.Step(1);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0u);
   }
 
   static constexpr Vector3 kPlayerAt{0, -4, 0};
