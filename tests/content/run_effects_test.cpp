@@ -153,6 +153,16 @@ TEST_F(RunEffectsTest, EveryUIEffectShowsItsTextAndFreesItselfUnlessPersistent) 
     h.RunFor(2.0f);
     EXPECT_EQ(effect->returned(), !named.loops);
     EXPECT_EQ(effect->gameObject()->activeSelf(), named.loops);
+    if (named.loops) continue;
+    // Back at its start in the pool; taken again, it rises and frees itself once more.
+    engine::Transform& rising = effect->gameObject()->Find("Tweens")->transform();
+    EXPECT_EQ(rising.localPosition(), Vector3(0, 0, 0));
+    ASSERT_EQ(manager->PlayUIFX<TextVFX>(named.name), effect);
+    effect->Play();
+    h.RunFor(0.3f);
+    EXPECT_GT(rising.localPosition().y, 0);
+    h.RunFor(2.0f);
+    EXPECT_TRUE(effect->returned());
   }
 }
 
