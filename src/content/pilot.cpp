@@ -135,14 +135,14 @@ SceneObject* Pilot::ControlToTap(std::string* what) {
   }
   // The free-gold offer is declined.
   for (UIRewardScreen* offer : engine::Engine::FindObjectsOfType<UIRewardScreen>(false)) {
-    if (!Live(offer->gameObject()) || !Live(offer->m_ChoiceGroup.get())) continue;
+    if (!Live(offer->gameObject()) || !offer->IsShown() || !Live(offer->m_ChoiceGroup.get())) continue;
     if (SceneObject* cancel = offer->m_ChoiceGroup->Find("Cancel"); Live(cancel)) {
       *what = "Cancel on the free-gold offer";
       return cancel;
     }
   }
   for (UIResultsScreen* results : engine::Engine::FindObjectsOfType<UIResultsScreen>(false)) {
-    if (!Live(results->gameObject()) || results->requesting()) continue;
+    if (!Live(results->gameObject()) || !results->IsShown() || results->requesting()) continue;
     // In the tutorial the loot prompt is the way out.
     if (SceneObject* loot = results->m_LootOnboarding.get(); Live(loot)) {
       *what = "the loot prompt";
