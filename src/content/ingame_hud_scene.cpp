@@ -99,12 +99,6 @@ void BuildHudView(engine::SceneObject* canvas, HUDController* controller) {
   auto* screen = root->AddComponent<UIHUDScreen>();
   screen->m_IsMainUI = true;
 
-  // Drawn under the buttons and views it leaves usable.
-  engine::SceneObject* overlay = Stretched("Overlay", root);
-  Backdrop(*overlay);
-  overlay->SetActive(false);
-  screen->m_Overlay = overlay;
-
   engine::SceneObject* score = Child("ScorePanel", root, {0, 580}, {360, 80});
   score->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.35f});
   screen->m_ScoreHUD = score;
@@ -116,6 +110,11 @@ void BuildHudView(engine::SceneObject* canvas, HUDController* controller) {
   engine::SceneObject* pauseButton = HudButton("Pause", root, {290, 580}, {110, 110}, "", [self] {
     if (self) self->RequestPause();
   });
+  // Over the score and the pause button, under the resume button and the views it leaves usable.
+  engine::SceneObject* overlay = Stretched("Overlay", root);
+  Backdrop(*overlay);
+  overlay->SetActive(false);
+  screen->m_Overlay = overlay;
   engine::SceneObject* resumeButton = HudButton("Resume", root, {0, 0}, {300, 100}, "UI_RESUME", [self] {
     if (self) self->RequestResume();
   });

@@ -122,6 +122,8 @@ TEST_F(HudScene, PauseResumeAndQuitAreReachedByTapsAndQuitSendsOneRequest) {
 }
 
 TEST_F(HudScene, TheResultsPopupShowsTheResultsScreenWithTheRecordOverTheOverlay) {
+  ReloadFor(2);
+  ASSERT_TRUE(UiDriver::CanTap(Path("Pause")));
   GameSession session;
   session.characterId = App::Instance()->UserData->player.character.value_or("");
   session.gold = 75;
@@ -134,6 +136,11 @@ TEST_F(HudScene, TheResultsPopupShowsTheResultsScreenWithTheRecordOverTheOverlay
   EXPECT_TRUE(screen->m_Overlay->activeSelf());
   const std::string distance = Path(std::string(UIResultsScreen::kViewName) + "/Distance/Value");
   ASSERT_TRUE(h.RunUntil([&] { return UiDriver::RawText(distance) == "350"; }, 5));
+  // The HUD under the results takes no tap.
+  const engine::testing::TapResult pause = UiDriver::CanTap(Path("Pause"));
+  EXPECT_FALSE(pause);
+  EXPECT_NE(pause.reason.find("covered by"), std::string::npos) << pause.reason;
+  ASSERT_TRUE(h.RunUntil([&] { return results->m_HomeButton->activeSelf() && UiDriver::CanTap(results->m_HomeButton.get()); }, 15));
 }
 
 TEST_F(HudScene, TheBossWarningAppearsThenLeaves) {
