@@ -12,6 +12,7 @@
 #include "content/content.h"
 #include "content/ingame_hud_scene.h"
 #include "content/run_layers.h"
+#include "content/stand_in_scenes.h"
 #include "data/game_session.h"
 #include "frontend/results_screen.h"
 #include "ingame/hud_controller.h"
@@ -36,6 +37,10 @@ class HudScene : public ::testing::Test {
  protected:
   void SetUp() override {
     Content::RegisterAll();
+    // The HUD is tested over a plain run scene: the real run plays on its own and needs its templates.
+    engine::Scenes::Register("mode_original", [](engine::Scene&) {
+      engine::SceneObject::Create("InGameController")->AddComponent<Content::StandInMainController>();
+    });
     ASSERT_TRUE(h.Boot("bootloader"));
     testing::BusRecorder loaded(SceneLoadingState::Complete);
     ASSERT_TRUE(h.RunUntil([&] { return loaded.Count(SceneLoadingState::Complete) > 0; }, 60));

@@ -22,6 +22,7 @@
 #include "ingame/hud_results_popup.h"
 #include "ingame/hud_screens.h"
 #include "ingame/ig_world_handler.h"
+#include "ingame/in_game_controller.h"
 #include "ingame/vfx.h"
 #include "ingame/vfx_manager.h"
 #include "platform/engine.h"
@@ -405,19 +406,26 @@ TEST_F(HudTest, OtherPopupsAndARecordMissingLeaveTheResultsAlone) {
 // ---------------------------------------------------------------------------------------------
 // Pause, resume and quit
 
-TEST_F(HudTest, PauseAndResumeSwapTheButtonsTheOverlayAndThePauseView) {
+TEST_F(HudTest, PauseAndResumeSwapTheButtonsAndAskTheRunsController) {
+  // The run's controller as the application's current one; kept asleep, it only takes the requests.
+  SceneObject* runObject = SceneObject::Create("InGameController");
+  runObject->SetActive(false);
+  app->SetController(runObject->AddComponent<InGameController>());
   Start();
+  testing::BusRecorder bus(GameStateChanged::Paused, GameStateChanged::Resumed);
   UIHUDScreen* s = hud.screen;
   s->RequestPause();
   EXPECT_FALSE(Shown(s->m_PauseBtn));
   EXPECT_TRUE(Shown(s->m_ResumeBtn));
   EXPECT_TRUE(Shown(s->m_Overlay));
   EXPECT_TRUE(hud.pause->gameObject()->activeSelf());
+  EXPECT_EQ(bus.names(), (std::vector<std::string>{"GameStateChanged.Paused"}));
   s->RequestResume();
   EXPECT_TRUE(Shown(s->m_PauseBtn));
   EXPECT_FALSE(Shown(s->m_ResumeBtn));
   EXPECT_FALSE(Shown(s->m_Overlay));
   EXPECT_FALSE(hud.pause->gameObject()->activeSelf());
+  EXPECT_EQ(bus.names(), (std::vector<std::string>{"GameStateChanged.Paused", "GameStateChanged.Resumed"}));
 }
 
 TEST_F(HudTest, QuitPressedTwiceSendsOneRequest) {
