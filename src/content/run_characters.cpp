@@ -45,7 +45,7 @@ engine::Color TrailColour(const std::string& name) {
   return {1, 0.75f, 0.2f, 1};  // "Fire" and "Yellow"
 }
 
-engine::SceneObject* Child(const char* name, engine::SceneObject* parent, engine::Vector3 at = {}) {
+engine::SceneObject* RunChild(const char* name, engine::SceneObject* parent, engine::Vector3 at = {}) {
   engine::SceneObject* child = engine::SceneObject::Create(name, parent);
   child->transform().SetLocalPosition(at);
   return child;
@@ -82,7 +82,7 @@ std::shared_ptr<const engine::AnimatorController> FlyController(const std::strin
 // and the death tween that shrinks it away and then ends the death animation.
 engine::SceneObject* Body(engine::SceneObject& root, IG_PlayableCharacter* character, const RunCharacter& data,
                           const std::string& skin) {
-  engine::SceneObject* body = Child("Body", &root);
+  engine::SceneObject* body = RunChild("Body", &root);
   auto* renderer = body->AddComponent<engine::MeshRenderer>();
   if (auto* lean = Core::BundleManager::LoadAsset<engine::Material>(kCharacterBundle, kLeanMaterial))
     renderer->SetSharedMaterial(lean);
@@ -113,18 +113,18 @@ void BuildCharacter(engine::SceneObject& root, const RunCharacter& data, const s
   hitBox->SetSize({kCharacterHitWidth, kCharacterHitHeight});
   auto* weapon = root.AddComponent<IG_PlayerWeapon>();
   auto* character = root.AddComponent<IG_PlayableCharacter>();
-  for (int i = 0; i < 3; ++i) weapon->m_BulletPositions[i] = Child(kMuzzleNames[i], &root, kMuzzleAt[i]);
+  for (int i = 0; i < 3; ++i) weapon->m_BulletPositions[i] = RunChild(kMuzzleNames[i], &root, kMuzzleAt[i]);
   character->m_Body = Body(root, character, data, skin);
   character->m_UseSkewMovement = true;
 
-  engine::SceneObject* collector = Child("Collector", &root);
+  engine::SceneObject* collector = RunChild("Collector", &root);
   collector->SetTag(kCollectorTag);
   auto* collectorBox = collector->AddComponent<engine::BoxCollider2D>();
   collectorBox->SetIsTrigger(true);
   collectorBox->SetSize({kCollectorWidth, kCollectorHeight});
   character->m_CollectorCollider = collectorBox;
-  character->m_attractorTransform = Child("Attractor", &root, kAttractorAt);
-  character->m_VFXPosition = Child("VFX", &root);
+  character->m_attractorTransform = RunChild("Attractor", &root, kAttractorAt);
+  character->m_VFXPosition = RunChild("VFX", &root);
   Core::SceneObjectExtension::SetLayer(&root, kCharacterLayer.index, true);
 }
 
@@ -133,7 +133,7 @@ void BuildBullet(engine::SceneObject& root, const RunCharacter& data) {
   bullet->m_Location = SpaceLocation::World;
   root.AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
   root.AddComponent<engine::BoxCollider2D>()->SetIsTrigger(true);
-  engine::SceneObject* sprite = Child("Sprite", &root);
+  engine::SceneObject* sprite = RunChild("Sprite", &root);
   sprite->transform().SetLocalScale(kBulletSpriteScale);
   sprite->AddComponent<engine::SpriteRenderer>();
   auto* atlas = sprite->AddComponent<Core::AtlasSprite>();

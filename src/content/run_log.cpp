@@ -89,8 +89,9 @@ void ListenToRun() {
   s.hubRemovals.clear();
   Listen(GameDirector::OnGameStart, [] { Line("start"); });
   Listen(GameDirector::OnWaveStarted, [] { Line("wave " + std::to_string(++State().wave)); });
+  // Formations overlap (and a rampage sends its own), so an ending formation is not named by number.
   Listen(GameDirector::OnWaveComplete, [](bool destroyed, GenericEnemy*) {
-    Line("wave " + std::to_string(State().wave) + (destroyed ? " destroyed" : " passed by"));
+    Line(destroyed ? "formation destroyed" : "formation passed by");
   });
   Listen(GameDirector::OnEnemyKilled, [](GenericEnemy* enemy) {
     if (dynamic_cast<BossEnemy*>(enemy)) Line("boss defeated");

@@ -78,9 +78,9 @@ TEST_F(RunLogLines, EachEventAPlayerNoticesGivesOneLine) {
     std::vector<std::string> lines;
   } cases[] = {
       {"wave", [] { GameDirector::OnWaveStarted.Raise(); }, {"wave 1"}},
-      {"wave destroyed", [] { GameDirector::OnWaveComplete.Raise(true, nullptr); }, {"wave 1 destroyed"}},
+      {"wave destroyed", [] { GameDirector::OnWaveComplete.Raise(true, nullptr); }, {"formation destroyed"}},
       {"next wave", [] { GameDirector::OnWaveStarted.Raise(); }, {"wave 2"}},
-      {"wave passed", [] { GameDirector::OnWaveComplete.Raise(false, nullptr); }, {"wave 2 passed by"}},
+      {"wave passed", [] { GameDirector::OnWaveComplete.Raise(false, nullptr); }, {"formation passed by"}},
       {"an enemy killed", [monkey] { GameDirector::OnEnemyKilled.Raise(monkey); }, {}},
       {"boss warning", [] { Raise(GameEvent::BossIntro, {std::any(3.0f)}); }, {"boss warning (3 s)"}},
       {"boss killed", [boss] { GameDirector::OnEnemyKilled.Raise(boss); }, {"boss defeated"}},

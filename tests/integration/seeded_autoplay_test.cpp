@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/ingame_hud_scene.h"
+#include "content/mode_original_scene.h"
 #include "content/pilot.h"
 #include "content/run_log.h"
 #include "content/run_seed.h"
+#include "content/stand_in_scenes.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
@@ -74,6 +77,13 @@ Played PlayTenMinutes(engine::testing::Harness& h) {
 
 TEST(SeededAutoplay, TenMinutesTwiceInOneProcessEndInOneHashWithBoundedObjects) {
   Content::RegisterAll();
+  // The run's own scenes over the stand-ins the content still registers, put back afterwards for
+  // the tests that follow in this process.
+  Content::RegisterRunScene();
+  Content::RegisterIngameHudScene();
+  struct PutBack {
+    ~PutBack() { Content::RegisterStandInScenes(); }
+  } putBack;
   engine::testing::Harness h;
   const Played first = PlayTenMinutes(h);
   // A new process on an empty folder.
@@ -85,11 +95,12 @@ TEST(SeededAutoplay, TenMinutesTwiceInOneProcessEndInOneHashWithBoundedObjects) 
   EXPECT_EQ(second.hash, first.hash);
   EXPECT_EQ(second.peakPerMinute, first.peakPerMinute);
   EXPECT_EQ(first.errors, 0u);
-  // Pools fill in the first runs; the later minutes stay near the first minutes' peak, where
-  // objects left behind by each run would keep adding up.
-  const size_t early = *std::max_element(first.peakPerMinute.begin(), first.peakPerMinute.begin() + 5);
+  EXPECT_GE(first.runs, 1);
+  // Pools fill while the run grows harder; in the second half the count stays within a tenth of
+  // where it stood, where objects left behind would keep adding up.
+  const size_t half = first.peakPerMinute[5];
   const size_t late = *std::max_element(first.peakPerMinute.begin() + 5, first.peakPerMinute.end());
-  EXPECT_LE(late, early + early / 4);
+  EXPECT_LE(late, half + half / 10) << "peak at minute 6: " << half;
 }
 
 }  // namespace
