@@ -40,7 +40,7 @@ constexpr const char* kUsage =
     "                   seed (0 to 4294967295) and the frames\n"
     "  --autoplay       a pilot plays through touches: runs, results and the front end's play button\n"
     "  --validate-data  check the data set (the bundle folders under --assets, default the source\n"
-    "                   tree's assets/bundles; the front end's sprites and templates in the\n"
+    "                   tree's assets/bundles; the sprites and templates the data names in the\n"
     "                   bundles packed beside the program), print every failure and exit\n"
     "  --version        print the version and exit\n"
     "  --help           print this text and exit\n";
@@ -151,7 +151,7 @@ int RunProgram(int argc, char** argv) {
   if (o.validateData) {
     // The validator prints every failure itself; the load's own error lines would repeat them.
     engine::Log::SetEchoToStderr(false);
-    // The front end's sprites and templates are looked up in what the build packed beside the
+    // The sprites and templates the data names are looked up in what the build packed beside the
     // program, when it did.
     const std::string platform = Core::BundleManager::GetPlatformName();
     const std::string packed = ProgramDir() + "/StreamingAssets/AssetBundles/" + platform;

@@ -1346,7 +1346,7 @@ int RunDataValidator(const std::string& bundlesDir, std::ostream& out, const std
     out << "data set: " << error << "\n";
     return 1;
   }
-  out << "front-end sprites and templates looked up in "
+  out << "sprites and templates looked up in "
       << (packedDir.empty() ? "the bundle folders' descriptions (no packed bundles)" : "the packed bundles of " + packedDir)
       << "\n";
   auto failures = ValidateDataSet(*data);

@@ -2,8 +2,9 @@
 // The data validator: loads the game's data set the way the game does, into two independent
 // databases, and checks what the code relies on: that every id resolves, that tables are long
 // enough for every level that can be reached, that prices can be paid, that the tables the game
-// draws from are not empty, and that the language table has a text for every key in every
-// language. `pelleron --validate-data` runs it on the shipped data set.
+// draws from are not empty, that the run's numbers play, that every sprite and template the data
+// names is in the bundle it is loaded from, and that the language table has a text for every key
+// in every language. `pelleron --validate-data` runs it on the shipped data set.
 #include <map>
 #include <optional>
 #include <set>
@@ -52,8 +53,8 @@ struct DataSet {
 // Every broken rule, in the order the checks run; empty when the data set passes.
 std::vector<DataFailure> ValidateDataSet(const DataSet& data);
 
-// The --validate-data mode over the bundle folders under `bundlesDir`, the front end's sprites and
-// templates looked up in the packed bundles of `packedDir` when one is given: prints each failure
+// The --validate-data mode over the bundle folders under `bundlesDir`, the sprites and templates
+// the data names looked up in the packed bundles of `packedDir` when one is given: prints each failure
 // on its own line and a summary; 0 when the data set passes, 1 when it does not.
 int RunDataValidator(const std::string& bundlesDir, std::ostream& out, const std::string& packedDir = "");
 

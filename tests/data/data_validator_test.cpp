@@ -438,7 +438,7 @@ TEST(DataValidator, ReportsEveryFailureAndFailsTheRun) {
   EXPECT_NE(missing.str().find("no bundle folder settings/"), std::string::npos);
 }
 
-// --validate-data looks the front end's sprites and templates up in the packed bundles when it is
+// --validate-data looks the sprites and templates the data names up in the packed bundles when it is
 // given them, not in the folders' descriptions: a bundle packed without a template fails although
 // its folder names it, and a damaged packed file is reported.
 TEST(DataValidator, TheFrontEndsAssetsAreLookedUpInThePackedBundles) {
