@@ -141,6 +141,10 @@ UIResultsScreen* BuildResults(engine::SceneObject* parent) {
                             if (self) self->Retry();
                           })->gameObject();
   engine::SceneObject* onboarding = Child("LootOnboarding", root, {0, 40}, {640, 220});
+  // The tutorial's way out: home, where the loot waits.
+  PunchButton("Loot", onboarding, {0, 0}, "UI_LOOT", [self] {
+    if (self) self->Home();
+  });
   onboarding->SetActive(false);
   screen->m_LootOnboarding = onboarding;
   return screen;

@@ -148,6 +148,19 @@ TEST_F(HudScene, TheResultsPopupShowsTheResultsScreenWithTheRecordOverTheOverlay
   ASSERT_TRUE(h.RunUntil([&] { return results->m_HomeButton->activeSelf() && UiDriver::CanTap(results->m_HomeButton.get()); }, 15));
 }
 
+TEST_F(HudScene, TheTutorialsResultsLeaveHomeByTheLootPrompt) {
+  GameSession session;
+  session.characterId = App::Instance()->UserData->player.character.value_or("");
+  session.tutorialMode = true;
+  testing::BusRecorder bus(AppEvent::RequestHome, AppEvent::RequestRetry);
+  App::Instance()->DispatchEvent(AppEvent::Popup, {std::string(UIResultsScreen::kViewName), &session});
+  const std::string loot = Path(std::string(UIResultsScreen::kViewName) + "/LootOnboarding/Loot");
+  ASSERT_TRUE(h.RunUntil([&] { return UiDriver::CanTap(loot).ok; }, 15)) << UiDriver::CanTap(loot).reason;
+  ASSERT_TRUE(UiDriver::Tap(loot));
+  ASSERT_TRUE(h.RunUntil([&] { return !bus.entries().empty(); }, 2));
+  EXPECT_EQ(bus.names(), (std::vector<std::string>{"AppEvent.RequestHome"}));
+}
+
 TEST_F(HudScene, TheBossWarningAppearsThenLeaves) {
   App::Instance()->DispatchEvent(GameEvent::BossIntro, {std::any(3.0f)});
   EXPECT_TRUE(controller->m_BossWarningOn->gameObject()->activeInHierarchy());
