@@ -30,6 +30,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
+#include "platform/skeleton.h"
 #include "platform/templates.h"
 #include "platform/testing/harness.h"
 #include "support/bus_recorder.h"
@@ -201,6 +202,10 @@ TEST_F(RunCharacterTest, EveryCharacterAndSkinLoadsFliesInAndShootsATarget) {
     IG_PlayableCharacter* character = m->PlayerCharacter.get();
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(h.log().Messages(engine::LogLevel::Error), std::vector<std::string>{}) << "while loading";
+    EXPECT_EQ(h.log().Messages(engine::LogLevel::Warning), std::vector<std::string>{}) << "while loading";
+    auto* skeleton = character->gameObject()->GetComponentInChildren<engine::SkeletonAnimation>();
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->skeleton().skinName(), c.skin.empty() ? "default" : c.skin);
     EXPECT_EQ(character->transform().position(), kLoadingAt);
     EXPECT_GT(character->GetWorldSize().x, 0);
 
@@ -227,6 +232,7 @@ TEST_F(RunCharacterTest, EveryCharacterAndSkinLoadsFliesInAndShootsATarget) {
     }
     EXPECT_GT(bullets, 0) << bullet;
     EXPECT_EQ(h.log().Messages(engine::LogLevel::Error), std::vector<std::string>{}) << "while flying";
+    EXPECT_EQ(h.log().Messages(engine::LogLevel::Warning), std::vector<std::string>{}) << "while flying";
   }
 }
 
