@@ -25,15 +25,15 @@ constexpr const char* kCharacterBundle = "animations";
 constexpr const char* kBulletBundle = "shared";
 // The body's material takes the lean's two floats.
 constexpr const char* kLeanMaterial = "IG_CharacterLean";
-constexpr const char* kFlyState = "fly";
-constexpr float kFlySeconds = 0.8f;
-constexpr const char* kDeathTweenId = "death";
-constexpr float kDeathSeconds = 0.5f;
-constexpr const char* kDefaultSkin = "default";
+constexpr const char* kCharacterFlyState = "fly";
+constexpr float kCharacterFlySeconds = 0.8f;
+constexpr const char* kCharacterDeathTween = "death";
+constexpr float kCharacterDeathSeconds = 0.5f;
+constexpr const char* kRunDefaultSkin = "default";
 // Muzzles left, middle, right, in the character's own space: the bullets leave above the body.
-constexpr engine::Vector3 kMuzzleAt[3] = {{-0.3f, 0.45f, 0}, {0, 0.6f, 0}, {0.3f, 0.45f, 0}};
-constexpr const char* kMuzzleNames[3] = {"MuzzleLeft", "MuzzleMiddle", "MuzzleRight"};
-constexpr engine::Vector3 kAttractorAt{0, 0.25f, 0};
+constexpr engine::Vector3 kCharacterMuzzleAt[3] = {{-0.3f, 0.45f, 0}, {0, 0.6f, 0}, {0.3f, 0.45f, 0}};
+constexpr const char* kCharacterMuzzleNames[3] = {"MuzzleLeft", "MuzzleMiddle", "MuzzleRight"};
+constexpr engine::Vector3 kCharacterAttractorAt{0, 0.25f, 0};
 // The bullet sprites are 64 pixels square (0.64 units); shown narrower than tall.
 constexpr engine::Vector3 kBulletSpriteScale{0.5f, 0.75f, 1};
 constexpr const char* kFirstBulletSprite = "00";
@@ -45,7 +45,7 @@ engine::Color TrailColour(const std::string& name) {
   return {1, 0.75f, 0.2f, 1};  // "Fire" and "Yellow"
 }
 
-engine::SceneObject* RunChild(const char* name, engine::SceneObject* parent, engine::Vector3 at = {}) {
+engine::SceneObject* RunPart(const char* name, engine::SceneObject* parent, engine::Vector3 at = {}) {
   engine::SceneObject* child = engine::SceneObject::Create(name, parent);
   child->transform().SetLocalPosition(at);
   return child;
@@ -61,9 +61,9 @@ std::shared_ptr<const engine::SkeletonData> CharacterRig(const RunCharacter& cha
   data->slots = {{"body", "body", engine::Color::white()},
                  {"wing_left", "wing_left", engine::Color::white()},
                  {"wing_right", "wing_right", engine::Color::white()}};
-  data->skins = {kDefaultSkin};
+  data->skins = {kRunDefaultSkin};
   data->skins.insert(data->skins.end(), character.skins.begin(), character.skins.end());
-  data->animations = {{kFlyState, kFlySeconds}};
+  data->animations = {{kCharacterFlyState, kCharacterFlySeconds}};
   return data;
 }
 
@@ -71,8 +71,8 @@ std::shared_ptr<const engine::AnimatorController> FlyController(const std::strin
   auto controller = std::make_shared<engine::AnimatorController>();
   controller->name = name;
   engine::AnimatorStateData fly;
-  fly.name = kFlyState;
-  fly.length = kFlySeconds;
+  fly.name = kCharacterFlyState;
+  fly.length = kCharacterFlySeconds;
   fly.loop = true;
   controller->states = {fly};
   return controller;
@@ -80,9 +80,9 @@ std::shared_ptr<const engine::AnimatorController> FlyController(const std::strin
 
 // The body: the lean material's renderer, the skeleton in `skin` posed by its flying animator,
 // and the death tween that shrinks it away and then ends the death animation.
-engine::SceneObject* Body(engine::SceneObject& root, IG_PlayableCharacter* character, const RunCharacter& data,
+engine::SceneObject* CharacterBody(engine::SceneObject& root, IG_PlayableCharacter* character, const RunCharacter& data,
                           const std::string& skin) {
-  engine::SceneObject* body = RunChild("Body", &root);
+  engine::SceneObject* body = RunPart("Body", &root);
   auto* renderer = body->AddComponent<engine::MeshRenderer>();
   if (auto* lean = Core::BundleManager::LoadAsset<engine::Material>(kCharacterBundle, kLeanMaterial))
     renderer->SetSharedMaterial(lean);
@@ -93,9 +93,9 @@ engine::SceneObject* Body(engine::SceneObject& root, IG_PlayableCharacter* chara
   auto* death = body->AddComponent<engine::TweenAnimation>();
   death->kind = engine::TweenKind::Scale;
   death->endValue = {0, 0, 0};
-  death->duration = kDeathSeconds;
+  death->duration = kCharacterDeathSeconds;
   death->ease = engine::Ease::InBack;
-  death->id = kDeathTweenId;
+  death->id = kCharacterDeathTween;
   death->autoPlay = false;
   // The handle is pointed at each copy's own character when the template is copied.
   death->AddOnComplete([owner = engine::Ref<IG_PlayableCharacter>(character)] {
@@ -113,18 +113,19 @@ void BuildCharacter(engine::SceneObject& root, const RunCharacter& data, const s
   hitBox->SetSize({kCharacterHitWidth, kCharacterHitHeight});
   auto* weapon = root.AddComponent<IG_PlayerWeapon>();
   auto* character = root.AddComponent<IG_PlayableCharacter>();
-  for (int i = 0; i < 3; ++i) weapon->m_BulletPositions[i] = RunChild(kMuzzleNames[i], &root, kMuzzleAt[i]);
-  character->m_Body = Body(root, character, data, skin);
+  for (int i = 0; i < 3; ++i)
+    weapon->m_BulletPositions[i] = RunPart(kCharacterMuzzleNames[i], &root, kCharacterMuzzleAt[i]);
+  character->m_Body = CharacterBody(root, character, data, skin);
   character->m_UseSkewMovement = true;
 
-  engine::SceneObject* collector = RunChild("Collector", &root);
+  engine::SceneObject* collector = RunPart("Collector", &root);
   collector->SetTag(kCollectorTag);
   auto* collectorBox = collector->AddComponent<engine::BoxCollider2D>();
   collectorBox->SetIsTrigger(true);
   collectorBox->SetSize({kCollectorWidth, kCollectorHeight});
   character->m_CollectorCollider = collectorBox;
-  character->m_attractorTransform = RunChild("Attractor", &root, kAttractorAt);
-  character->m_VFXPosition = RunChild("VFX", &root);
+  character->m_attractorTransform = RunPart("Attractor", &root, kCharacterAttractorAt);
+  character->m_VFXPosition = RunPart("VFX", &root);
   Core::SceneObjectExtension::SetLayer(&root, kCharacterLayer.index, true);
 }
 
@@ -133,11 +134,12 @@ void BuildBullet(engine::SceneObject& root, const RunCharacter& data) {
   bullet->m_Location = SpaceLocation::World;
   root.AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
   root.AddComponent<engine::BoxCollider2D>()->SetIsTrigger(true);
-  engine::SceneObject* sprite = RunChild("Sprite", &root);
+  engine::SceneObject* sprite = RunPart("Sprite", &root);
   sprite->transform().SetLocalScale(kBulletSpriteScale);
   sprite->AddComponent<engine::SpriteRenderer>();
   auto* atlas = sprite->AddComponent<Core::AtlasSprite>();
-  atlas->m_SpriteAtlas = Core::BundleManager::LoadAsset<engine::SpriteAtlas>(kBulletBundle, BulletAtlasName(data.character));
+  const std::string atlasName = BulletAtlasName(data.character);
+  atlas->m_SpriteAtlas = Core::BundleManager::LoadAsset<engine::SpriteAtlas>(kBulletBundle, atlasName);
   atlas->m_SpriteName = kFirstBulletSprite;
   bullet->m_AtlasSprite = atlas;
   Core::SceneObjectExtension::SetLayer(&root, kPlayerBulletLayer.index, true);
@@ -179,7 +181,7 @@ const std::vector<std::string>& TrailTemplates() {
 void RegisterRunCharacterTemplates() {
   for (const RunCharacter& character : RunCharacters()) {
     engine::Templates::Register(RunCharacterTemplate(character.character), [character](engine::SceneObject& root) {
-      BuildCharacter(root, character, kDefaultSkin);
+      BuildCharacter(root, character, kRunDefaultSkin);
     });
     for (const std::string& skin : character.skins)
       engine::Templates::Register(RunCharacterTemplate(skin), [character, skin](engine::SceneObject& root) {

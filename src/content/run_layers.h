@@ -1,7 +1,8 @@
 #pragma once
 // The run's tags and physics layers, and which layers make contacts. Templates put their objects
-// on these layers (Core::SceneObjectExtension::SetLayer with the index); the pair filter keeps a busy run's contacts to the pairs
-// that mean something (a bullet and what it can hit, the player and what can kill or pay it).
+// on these layers (Core::SceneObjectExtension::SetLayer with the index); the pair filter keeps a
+// busy run's contacts to the pairs that mean something (a bullet and what it can hit, the player
+// and what can kill or pay it).
 namespace Pelleron::Content {
 
 // Tags read by the run's contact handlers.
