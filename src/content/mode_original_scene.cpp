@@ -1,6 +1,7 @@
 #include "content/mode_original_scene.h"
 
 #include "content/run_effects.h"
+#include "content/run_layers.h"
 #include "ingame/in_game_controller.h"
 #include "ingame/world_manager.h"
 #include "platform/camera.h"
@@ -43,7 +44,7 @@ void BuildRunScene(engine::Scene&) {
 
   // Sized to the camera when the run starts; what leaves it is out of the world.
   SceneObject* trigger = SceneObject::Create("WorldTrigger", root);
-  trigger->SetTag("Scene");
+  trigger->SetTag(kSceneAreaTag);
   controller->m_WorldTrigger = Box(trigger, {InGameController::kReferenceWidth, InGameController::kReferenceHeight}, true);
   SceneObject* walls = SceneObject::Create("WorldWalls", root);
   controller->m_WorldLeftCollider = Box(SceneObject::Create("LeftWall", walls), {kWallWidth, kWallHeight}, false);
