@@ -10,7 +10,7 @@
 #include "app/scene_load_manager.h"
 #include "content/frontend_scene.h"
 #include "content/ingame_hud_scene.h"
-#include "content/stand_in_scenes.h"
+#include "content/mode_original_scene.h"
 #include "framework/bundle_manager.h"
 #include "platform/camera.h"
 #include "platform/canvas_group.h"
@@ -103,7 +103,7 @@ void BuildLoadingScene(engine::Scene&) {
 void RegisterScenes() {
   engine::Scenes::Register("bootloader", BuildBootScene);
   engine::Scenes::Register(SceneLoadManager::LoadingScene, BuildLoadingScene);
-  RegisterStandInScenes();
+  RegisterRunScene();
   RegisterIngameHudScene();
   RegisterFrontendScene();
 }

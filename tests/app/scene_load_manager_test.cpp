@@ -39,9 +39,12 @@ class SlowStartController : public Content::StandInMainController {
 };
 
 void RegisterTestScenes() {
-  // The switch is tested over plain controllers: the real front end needs the game's data.
+  // The switch is tested over plain controllers: the real front end and run need the game's data.
   engine::Scenes::Register("frontend_scene", [](engine::Scene&) {
     engine::SceneObject::Create("FrontendController")->AddComponent<StandInMainController>();
+  });
+  engine::Scenes::Register("mode_original", [](engine::Scene&) {
+    engine::SceneObject::Create("InGameController")->AddComponent<StandInMainController>();
   });
   engine::Scenes::Register("ingame_hud", [](engine::Scene&) {
     engine::SceneObject::Create("HUDController")->AddComponent<Content::StandInAddativeController>();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/settings_keys.h"
 #include "app/sfx_manager.h"
 #include "content/content.h"
 #include "content/run_characters.h"
@@ -18,6 +19,7 @@
 #include "data/gameplay_data_model.h"
 #include "framework/bundle_manager.h"
 #include "framework/enum_name.h"
+#include "framework/game_storage.h"
 #include "framework/utilities.h"
 #include "ingame/bounty.h"
 #include "ingame/game_director.h"
@@ -48,11 +50,13 @@ namespace {
 using engine::SceneObject;
 using engine::Vector3;
 
-// The game booted from "bootloader" with its own data and bundles, "shared" loaded.
+// The game booted from "bootloader" with its own data and bundles, "shared" loaded. It boots into
+// the front end: the tutorial run would pause the world for its tap prompt.
 class RunContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Content::RegisterAll();
+    Core::GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true);
     ASSERT_TRUE(h.Boot("bootloader"));
     testing::BusRecorder loaded(SceneLoadingState::Complete);
     ASSERT_TRUE(h.RunUntil([&] { return loaded.Count(SceneLoadingState::Complete) > 0; }, 60));

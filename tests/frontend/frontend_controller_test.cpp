@@ -19,13 +19,15 @@
 #include "content/content.h"
 #include "content/frontend_scene.h"
 #include "content/popup_templates.h"
-#include "content/stand_in_scenes.h"
 #include "framework/enum_name.h"
 #include "framework/game_storage.h"
 #include "framework/bundle_manager.h"
 #include "framework/bundle_manifest.h"
 #include "frontend/frontend_controller.h"
 #include "frontend/popups.h"
+#include "ingame/game_director.h"
+#include "ingame/game_module.h"
+#include "ingame/in_game_controller.h"
 #include "platform/analytics_sdk.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -100,9 +102,21 @@ class FrontEnd : public ::testing::Test {
     Relaunch();
   }
   // The front end back after a run: the stand-in run saved and went home.
+  static InGameController* Run() {
+    return SceneLoadManager::FindComponentInRoot<InGameController>(engine::SceneManager::GetSceneByName("mode_original"));
+  }
+  // The run plays until the character's fatal hit with kRunGold collected; home is pressed as soon
+  // as the results are asked for, so the leave waits for the save.
+  static constexpr int kRunGold = 150;
   bool RunUntilHomeAgain() {
-    return h.RunUntil([] { return FrontendController::Instance() == nullptr; }, 20) &&
-           h.RunUntil([] {
+    testing::BusRecorder popups(AppEvent::Popup);
+    if (!h.RunUntil([] { return FrontendController::Instance() == nullptr; }, 20)) return false;
+    if (!h.RunUntil([] { return Run() && Run()->Module() && Run()->Module()->IsReady; }, 20)) return false;
+    Run()->Module()->Session().gold = kRunGold;
+    GameDirector::GameFatalAttack.Raise(DeathReason::Punch);
+    if (!h.RunUntil([&] { return popups.Count(AppEvent::Popup) > 0; }, 20)) return false;
+    App::Instance()->DispatchEvent(AppEvent::RequestHome);
+    return h.RunUntil([] {
              const FrontendController* c = FrontendController::Instance();
              return c && c->HasStartFinished() && c->canRaid();
            }, 60);
@@ -334,16 +348,18 @@ TEST_F(FrontEnd, AStartPressSendsTheEventTheRequestAndTheExactSwitch) {
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "mode_original");
   EXPECT_TRUE(SceneLoadManager::isScene_CurrentlyLoaded("ingame_hud"));
   EXPECT_FALSE(SceneLoadManager::isScene_CurrentlyLoaded("frontend_scene"));
-  auto* run = SceneLoadManager::FindComponentInRoot<Content::StandInRunController>(
-      engine::SceneManager::GetSceneByName("mode_original"));
+  InGameController* run = Run();
   ASSERT_NE(run, nullptr);
-  ASSERT_EQ(run->received.size(), 2u);
-  const std::string level = std::any_cast<std::string>(run->received[0]);
+  const std::vector<std::any>& values = SceneLoadManager::Instance()->data();
+  ASSERT_EQ(values.size(), 2u);
+  const std::string level = std::any_cast<std::string>(values[0]);
+  EXPECT_EQ(run->Level(), level);
+  EXPECT_FALSE(run->IsTutorial());
   std::vector<std::string> enabled;
   for (const auto& l : App::Instance()->GameDB->gameplayData->levels)
     if (l.enabled) enabled.push_back(l.scene);
   EXPECT_NE(std::find(enabled.begin(), enabled.end(), level), enabled.end()) << level;
-  EXPECT_EQ(std::any_cast<engine::Vector3>(run->received[1]), engine::Vector3());
+  EXPECT_EQ(std::any_cast<engine::Vector3>(values[1]), engine::Vector3());
   // The controller went with its scene: its static hands out none during the run, and the
   // events it handled reach nothing of it.
   EXPECT_EQ(FrontendController::Instance(), nullptr);
@@ -383,7 +399,7 @@ TEST_F(FrontEnd, ARunFromTheFrontEndSavesItsRecordAndComesBackToAFreshController
   EXPECT_FALSE(SceneLoadManager::isScene_CurrentlyLoaded("ingame_hud"));
   auto saved = ProjectUtility::ReadBson<UserDataModel>(std::string_view("data.dat"));
   ASSERT_TRUE(saved.has_value());
-  EXPECT_EQ(saved->bank.at("gold"), Content::StandInRunController::kGold);
+  EXPECT_EQ(saved->bank.at("gold"), kRunGold);
   EXPECT_EQ(saved->stats.numOfSessions, 1);
   EXPECT_EQ(Counter("gold"), "150");
   EXPECT_EQ(Events("g_session_end").size(), 1u);

@@ -8,11 +8,14 @@
 
 #include "app/app.h"
 #include "app/sfx_manager.h"
+#include "app/scene_load_manager.h"
 #include "content/content.h"
+#include "content/stand_in_scenes.h"
 #include "framework/enum_name.h"
 #include "ingame/vfx_manager.h"
 #include "platform/canvas.h"
 #include "platform/engine.h"
+#include "platform/scene_manager.h"
 #include "platform/templates.h"
 #include "platform/testing/harness.h"
 #include "platform/testing/ui_driver.h"
@@ -26,12 +29,26 @@ using engine::testing::UiDriver;
 
 class FrontendTest : public ::testing::Test {
  protected:
+  static constexpr const char* kStage = "frontend_test_stage";
+
   void SetUp() override {
     Content::RegisterAll();
     BeforeBoot();
     ASSERT_TRUE(h.Boot("bootloader"));
     Pelleron::testing::BusRecorder loaded(SceneLoadingState::Complete);
     ASSERT_TRUE(h.RunUntil([&] { return loaded.Count(SceneLoadingState::Complete) > 0; }, 60));
+    // The first launch goes into the tutorial run, which answers the requests tests raise (home,
+    // retry) by switching scenes under them: the tests stand on an inert scene instead.
+    if (engine::SceneManager::GetActiveScene()->name() == "mode_original") {
+      engine::Scenes::Register(kStage, [](engine::Scene&) {
+        engine::SceneObject::Create("Stage")->AddComponent<Content::StandInMainController>();
+      });
+      LoadInfo stage("", kStage);
+      stage.SetActive = true;
+      SceneLoadManager::Instance()->SwitchScene({stage}, {UnloadInfo("mode_original", "mode_original"),
+                                                          UnloadInfo("", "ingame_hud")});
+      ASSERT_TRUE(h.RunUntil([&] { return loaded.Count(SceneLoadingState::Complete) > 1; }, 60));
+    }
     canvas = engine::SceneObject::Create("UI");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 50;
     engine::SceneObject::Create("Effects")->AddComponent<VFXManager>();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/app_events.h"
@@ -15,10 +16,10 @@
 #include "app/scene_load_manager.h"
 #include "app/settings_keys.h"
 #include "content/content.h"
-#include "content/stand_in_scenes.h"
 #include "frontend/frontend_controller.h"
 #include "framework/bundle_manager.h"
 #include "framework/game_storage.h"
+#include "ingame/in_game_controller.h"
 #include "platform/analytics_sdk.h"
 #include "platform/application.h"
 #include "platform/engine.h"
@@ -35,7 +36,6 @@
 namespace Pelleron {
 namespace {
 
-using Content::StandInMainController;
 using Core::GameStorage;
 
 std::string ReadAll(const std::string& path) {
@@ -62,8 +62,8 @@ class StartUp : public ::testing::Test {
     Boot();
   }
   std::string File(const std::string& name) const { return h.persistentPath() + "/" + name; }
-  static StandInMainController* MainIn(const std::string& scene) {
-    return SceneLoadManager::FindComponentInRoot<StandInMainController>(engine::SceneManager::GetSceneByName(scene));
+  static InGameController* Run() {
+    return SceneLoadManager::FindComponentInRoot<InGameController>(engine::SceneManager::GetSceneByName("mode_original"));
   }
   static std::string ActiveScene() { return engine::SceneManager::GetActiveScene()->name(); }
 
@@ -78,7 +78,7 @@ TEST_F(StartUp, AColdStartCreatesTheRecordAndGoesStraightIntoTheTutorialRun) {
   // The id is on disk before the run's controller is handed its values.
   bool idWrittenFirst = false;
   ASSERT_TRUE(h.RunUntil([&] {
-    if (StandInMainController* run = MainIn("mode_original"); run && run->sceneLoads == 1 && !idWrittenFirst)
+    if (InGameController* run = Run(); run && !run->Level().empty() && !idWrittenFirst)
       idWrittenFirst = std::filesystem::exists(File("general.dat"));
     return bus->Count(SceneLoadingState::Complete) > 0;
   }, 60));
@@ -96,14 +96,18 @@ TEST_F(StartUp, AColdStartCreatesTheRecordAndGoesStraightIntoTheTutorialRun) {
   EXPECT_EQ(ActiveScene(), "mode_original");
   EXPECT_TRUE(SceneLoadManager::isScene_CurrentlyLoaded("ingame_hud"));
   EXPECT_FALSE(SceneLoadManager::isScene_CurrentlyLoaded("bootloader"));
-  StandInMainController* run = MainIn("mode_original");
+  InGameController* run = Run();
   ASSERT_NE(run, nullptr);
-  EXPECT_EQ(run->sceneLoads, 1);
-  EXPECT_TRUE(run->startFinishedAtLoad);
-  ASSERT_EQ(run->received.size(), 3u);
-  EXPECT_EQ(std::any_cast<std::string>(run->received[0]), "level_volcano");
-  EXPECT_EQ(std::any_cast<engine::Vector3>(run->received[1]), engine::Vector3());
-  EXPECT_EQ(std::any_cast<bool>(run->received[2]), true);
+  const std::vector<std::any>& values = SceneLoadManager::Instance()->data();
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(std::any_cast<std::string>(values[0]), "level_volcano");
+  EXPECT_EQ(std::any_cast<engine::Vector3>(values[1]), engine::Vector3());
+  EXPECT_EQ(std::any_cast<bool>(values[2]), true);
+  // The tutorial run plays the starter level and has stored that the tutorial is done.
+  EXPECT_EQ(run->Level(), "level_volcano");
+  EXPECT_TRUE(run->IsTutorial());
+  EXPECT_EQ(run->StartFailure(), "");
+  EXPECT_TRUE(GameStorage::GetBool(SettingsSaveKey::TutorialComplete, false));
   EXPECT_EQ(bus->Count(SceneLoadingState::Complete), 1u);
   EXPECT_EQ(App::Instance()->GetController(), run);
 
