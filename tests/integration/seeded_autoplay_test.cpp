@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "content/content.h"
-#include "content/ingame_hud_scene.h"
-#include "content/mode_original_scene.h"
 #include "content/pilot.h"
 #include "content/run_log.h"
 #include "content/run_seed.h"
-#include "content/stand_in_scenes.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
@@ -77,13 +74,6 @@ Played PlayTenMinutes(engine::testing::Harness& h) {
 
 TEST(SeededAutoplay, TenMinutesTwiceInOneProcessEndInOneHashWithBoundedObjects) {
   Content::RegisterAll();
-  // The run's own scenes over the stand-ins the content still registers, put back afterwards for
-  // the tests that follow in this process.
-  Content::RegisterRunScene();
-  Content::RegisterIngameHudScene();
-  struct PutBack {
-    ~PutBack() { Content::RegisterStandInScenes(); }
-  } putBack;
   engine::testing::Harness h;
   const Played first = PlayTenMinutes(h);
   // A new process on an empty folder.
