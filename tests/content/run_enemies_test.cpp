@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/app_events.h"
+#include "app/settings_keys.h"
 #include "app/sfx_manager.h"
 #include "content/content.h"
 #include "content/run_enemies.h"
@@ -21,6 +22,7 @@
 #include "data/game_database.h"
 #include "framework/bundle_manager.h"
 #include "framework/enum_name.h"
+#include "framework/game_storage.h"
 #include "ingame/boss_enemy.h"
 #include "ingame/bounty.h"
 #include "ingame/damage.h"
@@ -69,6 +71,8 @@ class RunEnemiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Content::RegisterAll();
+    // Into the front end: the tutorial run would pause the world for its tap prompt.
+    Core::GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true);
     ASSERT_TRUE(h.Boot("bootloader"));
     testing::BusRecorder loaded(SceneLoadingState::Complete);
     ASSERT_TRUE(h.RunUntil([&] { return loaded.Count(SceneLoadingState::Complete) > 0; }, 60));
