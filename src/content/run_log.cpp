@@ -63,6 +63,7 @@ struct RunState {
   engine::Ref<App> app;  // the application whose bus is heard
   std::vector<std::pair<Core::EnumEventKey, Core::EventListener>> busListeners;
   std::vector<std::function<void()>> hubRemovals;
+  HubListener start;  // tells whether the hub still holds this log's listeners
   int wave = 0;
   int level = 1;
   int gold = 0;
@@ -81,13 +82,28 @@ void Listen(HubEvent<Args...>& event, typename HubEvent<Args...>::Callback callb
   State().hubRemovals.push_back([&event, handle] { event.Remove(handle); });
 }
 
-// The run's hub is emptied when a run's controller goes, so each run is listened to anew; a
-// second call for the same run replaces the first listeners.
+void OnStart() { Line("start"); }
+
+// Whether the hub still holds this log's listeners: the start listener is taken out and put back
+// (its place among the start's listeners does not change what is written).
+bool StillListening() {
+  RunState& s = State();
+  const size_t before = GameDirector::OnGameStart.listenerCount();
+  GameDirector::OnGameStart.Remove(s.start);
+  if (GameDirector::OnGameStart.listenerCount() == before) return false;
+  s.start = GameDirector::OnGameStart.Add(OnStart);
+  return true;
+}
+
+// The run's hub is emptied when a run's controller goes, so each run is listened to anew, and
+// listened to first: a pick-up is then told before what it brings. A second call for the same
+// run replaces the first listeners.
 void ListenToRun() {
   RunState& s = State();
   for (auto& remove : s.hubRemovals) remove();
   s.hubRemovals.clear();
-  Listen(GameDirector::OnGameStart, [] { Line("start"); });
+  GameDirector::OnGameStart.Remove(s.start);
+  s.start = GameDirector::OnGameStart.Add(OnStart);
   Listen(GameDirector::OnWaveStarted, [] { Line("wave " + std::to_string(++State().wave)); });
   // Formations overlap (and a rampage sends its own), so an ending formation is not named by number.
   Listen(GameDirector::OnWaveComplete, [](bool destroyed, GenericEnemy*) {
@@ -138,7 +154,11 @@ void ListenToBus(App& app) {
     app.AddEventListener(key, listener);
     s.busListeners.emplace_back(key, listener);
   };
-  on(GameEvent::GameModuleAdded, [](const Core::EventArgs&) { ListenToRun(); });
+  // The run's scene was listened to as it loaded, before the run's own listeners; the module's
+  // announcement listens again only when the hub was emptied since.
+  on(GameEvent::GameModuleAdded, [](const Core::EventArgs&) {
+    if (!StillListening()) ListenToRun();
+  });
   on(GameEvent::BossIntro, [](const Core::EventArgs& args) {
     const float* seconds = Arg<float>(args, 0);
     Line("boss warning" + (seconds ? " (" + Whole(*seconds) + " s)" : std::string()));
@@ -185,6 +205,7 @@ void OnSceneLoaded(engine::Scene& scene) {
 void RunLog::Install() {
   RunState& s = State();
   for (auto& remove : s.hubRemovals) remove();
+  GameDirector::OnGameStart.Remove(s.start);
   if (App* app = s.app.get())
     for (auto& [key, listener] : s.busListeners) app->RemoveEventListener(key, listener);
   s = RunState{};

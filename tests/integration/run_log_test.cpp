@@ -116,8 +116,23 @@ TEST_F(RunLogLines, EachEventAPlayerNoticesGivesOneLine) {
 }
 
 // The run's controller empties the hub when it goes; the next run's module being added brings the
-// lines back, once each however often it is told.
-TEST_F(RunLogLines, TheHubIsListenedToAnewForEachRun) {
+// lines back, once each however often it is told, and a pick-up is told before what it brings
+// (the run's module, listening after the log, applies it).
+TEST_F(RunLogLines, TheHubIsListenedToAnewForEachRunAndFirst) {
+  RampageBounty* rampage = Inert<RampageBounty>();
+  auto pickUp = [this, rampage] {
+    GameDirector::GameCollectBounty.Raise(rampage);
+    return NewLines();
+  };
+  const std::vector<std::string> inOrder{"power-up rampage", "rampage for 5 s"};
+  auto moduleListens = [] {
+    GameDirector::GameCollectBounty.Add([](Bounty*) { GameDirector::OnSpecialRampage.Raise(true, 5.0f); });
+  };
+  moduleListens();
+  EXPECT_EQ(pickUp(), inOrder);  // listened to as the run's scene loaded
+  Raise(GameEvent::GameModuleAdded);
+  EXPECT_EQ(pickUp(), inOrder);
+
   GameDirector::Reset();
   GameDirector::OnWaveStarted.Raise();
   EXPECT_TRUE(NewLines().empty());
@@ -125,6 +140,9 @@ TEST_F(RunLogLines, TheHubIsListenedToAnewForEachRun) {
   Raise(GameEvent::GameModuleAdded);
   GameDirector::OnWaveStarted.Raise();
   EXPECT_EQ(NewLines(), std::vector<std::string>{"wave 1"});
+  moduleListens();
+  Raise(GameEvent::GameModuleAdded);
+  EXPECT_EQ(pickUp(), inOrder);
 }
 
 // Results that no save followed are said to be unsaved when the next scene comes, and the next
