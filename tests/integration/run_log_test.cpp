@@ -11,6 +11,7 @@
 #include "content/content.h"
 #include "content/run_log.h"
 #include "data/game_session.h"
+#include "frontend/results_screen.h"
 #include "ingame/boss_enemy.h"
 #include "ingame/bounty.h"
 #include "ingame/game_director.h"
@@ -113,6 +114,18 @@ TEST_F(RunLogLines, EachEventAPlayerNoticesGivesOneLine) {
     c.raise();
     EXPECT_EQ(NewLines(), c.lines);
   }
+}
+
+// A retry taken from the free-gold offer says it was declined; from the results it says nothing more.
+TEST_F(RunLogLines, ALeaveFromTheFreeGoldOfferSaysItWasDeclined) {
+  engine::SceneObject* object = engine::SceneObject::Create("PF_RewardScreen");
+  object->SetActive(false);
+  UIRewardScreen* offer = object->AddComponent<UIRewardScreen>();
+  Raise(AppEvent::RequestRetry);
+  EXPECT_EQ(NewLines(), std::vector<std::string>{"leave for a retry"});
+  offer->Show();
+  Raise(AppEvent::RequestRetry);
+  EXPECT_EQ(NewLines(), std::vector<std::string>{"leave for a retry declining the free-gold offer"});
 }
 
 // The run's controller empties the hub when it goes; the next run's module being added brings the
