@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "frontend/frontend_controller.h"
@@ -124,9 +127,30 @@ void Pilot::Release() {
   m_tapDown = false;
 }
 
+void Pilot::Look() {
+  m_view = {};
+  for (engine::SceneComponent* c : engine::Engine::AllComponents()) {
+    if (!c || c->IsDestroyPending()) continue;
+    // Which list a component belongs to is the same for every component of its class.
+    auto [kind, fresh] = m_kinds.try_emplace(std::type_index(typeid(*c)), Kind::None);
+    auto keep = [&](auto& list, Kind k) {
+      using T = std::remove_pointer_t<typename std::remove_reference_t<decltype(list)>::value_type>;
+      if (fresh ? !engine::ComponentCast<T>(c) : kind->second != k) return false;
+      kind->second = k;
+      if (c->isActiveAndEnabled()) list.push_back(engine::ComponentCast<T>(c));
+      return true;
+    };
+    if (!fresh && kind->second == Kind::None) continue;
+    keep(m_view.bullets, Kind::Bullet) || keep(m_view.enemies, Kind::Enemy) || keep(m_view.drops, Kind::Drop) ||
+        keep(m_view.meteors, Kind::Meteor) || keep(m_view.warnings, Kind::Warning) ||
+        keep(m_view.players, Kind::Player) || keep(m_view.huds, Kind::Hud) || keep(m_view.results, Kind::Results) ||
+        keep(m_view.offers, Kind::Offer);
+  }
+}
+
 SceneObject* Pilot::ControlToTap(std::string* what) {
   // The run's "tap to start" prompt.
-  for (HUDController* hud : engine::Engine::FindObjectsOfType<HUDController>(false)) {
+  for (HUDController* hud : m_view.huds) {
     SceneObject* prompt = hud->m_OnboardingTapToStart.get();
     if (Live(prompt)) {
       *what = "the tap prompt";
@@ -134,14 +158,14 @@ SceneObject* Pilot::ControlToTap(std::string* what) {
     }
   }
   // The free-gold offer is declined.
-  for (UIRewardScreen* offer : engine::Engine::FindObjectsOfType<UIRewardScreen>(false)) {
+  for (UIRewardScreen* offer : m_view.offers) {
     if (!Live(offer->gameObject()) || !offer->IsShown() || !Live(offer->m_ChoiceGroup.get())) continue;
     if (SceneObject* cancel = offer->m_ChoiceGroup->Find("Cancel"); Live(cancel)) {
       *what = "Cancel on the free-gold offer";
       return cancel;
     }
   }
-  for (UIResultsScreen* results : engine::Engine::FindObjectsOfType<UIResultsScreen>(false)) {
+  for (UIResultsScreen* results : m_view.results) {
     if (!Live(results->gameObject()) || !results->IsShown() || results->requesting()) continue;
     // In the tutorial the loot prompt is the way out.
     if (SceneObject* loot = results->m_LootOnboarding.get(); Live(loot)) {
@@ -195,19 +219,22 @@ void Pilot::BeforeFrame() {
     Release();
     return;
   }
+  Look();
   std::string what;
   if (SceneObject* control = ControlToTap(&what)) {
     if (TapControl(control, what)) return;
   }
   IG_PlayableCharacter* player = nullptr;
-  for (IG_PlayableCharacter* c : engine::Engine::FindObjectsOfType<IG_PlayableCharacter>(false))
+  for (IG_PlayableCharacter* c : m_view.players)
     if (Live(c->gameObject()) && c->IsAlive()) {
       player = c;
       break;
     }
-  if (!player || !engine::Camera::main() || engine::Time::timeScale() == 0) {
+  if (player && (!m_steering || !m_camera || !m_camera->isActiveAndEnabled())) m_camera = engine::Camera::main();
+  if (!player || !m_camera || engine::Time::timeScale() == 0) {
     Release();
     m_seen.clear();
+    m_velocity.clear();
     return;
   }
   Steer(*player);
@@ -218,6 +245,7 @@ void Pilot::Steer(IG_PlayableCharacter& player) {
   const float dt = std::max(engine::Time::deltaTime(), 1e-4f);
   // The speed of a thing from where it was last frame.
   std::unordered_map<const SceneObject*, Seen> seen;
+  std::unordered_map<const SceneObject*, Vector2> velocities;
   auto velocityOf = [&](const SceneObject* o) {
     const Vector3 at = o->transform().position();
     seen[o] = {at, frame};
@@ -226,11 +254,11 @@ void Pilot::Steer(IG_PlayableCharacter& player) {
     if (it != m_seen.end() && it->second.frame == frame - 1) {
       const Vector3 moved = at - it->second.at;
       if (std::abs(moved.x) < kJump && std::abs(moved.y) < kJump) v = {moved.x / dt, moved.y / dt};
-      else v = m_velocity.count(o) ? m_velocity[o] : v;
+      else if (auto vit = m_velocity.find(o); vit != m_velocity.end()) v = vit->second;
     } else if (auto vit = m_velocity.find(o); vit != m_velocity.end()) {
       v = vit->second;
     }
-    m_velocity[o] = v;
+    velocities[o] = v;
     return v;
   };
 
@@ -245,7 +273,7 @@ void Pilot::Steer(IG_PlayableCharacter& player) {
   // column is the aim.
   float aimX = std::numeric_limits<float>::quiet_NaN();
   float nearestRow = std::numeric_limits<float>::infinity();
-  std::vector<GenericEnemy*> enemies = engine::Engine::FindObjectsOfType<GenericEnemy>(false);
+  const std::vector<GenericEnemy*>& enemies = m_view.enemies;
   for (GenericEnemy* e : enemies) {
     SceneObject* o = e->gameObject();
     if (!Live(o) || !e->IsAlive()) continue;
@@ -292,7 +320,7 @@ void Pilot::Steer(IG_PlayableCharacter& player) {
   }
 
   // Meteor warnings that have stopped following (the drop comes at their x), and meteors.
-  for (FallingComit* w : engine::Engine::FindObjectsOfType<FallingComit>(false)) {
+  for (FallingComit* w : m_view.warnings) {
     if (!Live(w->gameObject()) || !w->Running() || w->Following()) continue;
     Vector2 half{0.3f, 0.3f};
     if (SceneObject* meteor = w->m_MeteorTemplate.get())
@@ -303,14 +331,14 @@ void Pilot::Steer(IG_PlayableCharacter& player) {
     // Dropped from above the world, it covers the whole column soon after.
     threats.push_back({{w->transform().position().x, playerAt.y + playerHalf.y + half.y}, half, {0, -1}});
   }
-  for (Meteor* m : engine::Engine::FindObjectsOfType<Meteor>(false)) {
+  for (Meteor* m : m_view.meteors) {
     if (!Live(m->gameObject()) || !m->IsAlive()) continue;
     const Vector2 s = m->GetWorldSize();
     const Vector3 at = m->transform().position();
     threats.push_back({{at.x, at.y}, {std::max(s.x * 0.5f, 0.2f), std::max(s.y * 0.5f, 0.2f)}, velocityOf(m->gameObject())});
   }
   // Bullets flying down: the boss's volleys.
-  for (BulletBase* b : engine::Engine::FindObjectsOfType<BulletBase>(false)) {
+  for (BulletBase* b : m_view.bullets) {
     if (!Live(b->gameObject()) || !b->IsAliveAndEnabled() || b->velocity().y >= 0) continue;
     const Vector3 at = b->transform().position();
     threats.push_back({{at.x, at.y}, BoxHalf(b->gameObject(), {0.15f, 0.15f}), b->velocity()});
@@ -337,7 +365,7 @@ void Pilot::Steer(IG_PlayableCharacter& player) {
   // Drops on their way down, in reach of a place.
   SceneObject* drop = nullptr;
   std::vector<SceneObject*> dropAt(static_cast<size_t>(cells), nullptr);
-  for (Bounty* b : engine::Engine::FindObjectsOfType<Bounty>(false)) {
+  for (Bounty* b : m_view.drops) {
     SceneObject* o = b->gameObject();
     if (!Live(o)) continue;
     const Vector3 at = o->transform().position();
@@ -378,21 +406,23 @@ void Pilot::Steer(IG_PlayableCharacter& player) {
   if (drop && drop != m_chasedDrop.get()) ++m_counters.dropsChased;
   m_chasedDrop = drop;
   m_seen = std::move(seen);
+  m_velocity = std::move(velocities);
 
   // The finger moves towards the place at its speed, below the character, clear of the controls.
-  engine::Camera* camera = engine::Camera::main();
+  engine::Camera* camera = m_camera.get();
   const float step = kFingerSpeed * dt;
   const float nextX = playerAt.x + std::clamp(m_targetX - playerAt.x, -step, step);
   const Vector3 screen = camera->WorldToScreenPoint({nextX, playerAt.y - playerHalf.y, 0});
-  Vector2 at{screen.x, std::max(screen.y, 4.0f)};
-  for (int tries = 0; tries < 8; ++tries) {
+  const bool began = !m_steering;
+  // Only where it goes down can the finger press a control; moved onto one, it presses nothing.
+  Vector2 at{screen.x, began ? std::max(screen.y, 4.0f) : m_fingerAt.y};
+  for (int tries = 0; began && tries < 8; ++tries) {
     engine::Graphic* hit = engine::EventSystem::RaycastTop(at);
     if (!hit || (!engine::EventSystem::HandlerOf<engine::IPointerDownHandler>(hit->gameObject()) &&
                  !engine::EventSystem::HandlerOf<engine::IPointerClickHandler>(hit->gameObject())))
       break;
     at.y += static_cast<float>(engine::Screen::height()) * 0.05f;
   }
-  const bool began = !m_steering;
   Put(at, began);
   m_steering = true;
 }

@@ -9,14 +9,27 @@
 // Its choices depend only on the game's state, so a seeded run repeats.
 #include <cstdint>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/scene_object.h"
 
+namespace engine {
+class Camera;
+}
 namespace Pelleron {
+class Bounty;
+class BulletBase;
+class FallingComit;
+class GenericEnemy;
+class HUDController;
 class IG_PlayableCharacter;
+class Meteor;
+class UIResultsScreen;
+class UIRewardScreen;
 }
 
 namespace Pelleron::Content {
@@ -50,6 +63,21 @@ class Pilot {
   bool steering() const { return m_steering; }
 
  private:
+  // What is on the screen this frame, found in one pass over the components (active ones only).
+  struct View {
+    std::vector<IG_PlayableCharacter*> players;
+    std::vector<GenericEnemy*> enemies;
+    std::vector<FallingComit*> warnings;
+    std::vector<Meteor*> meteors;
+    std::vector<BulletBase*> bullets;
+    std::vector<Bounty*> drops;
+    std::vector<HUDController*> huds;
+    std::vector<UIRewardScreen*> offers;
+    std::vector<UIResultsScreen*> results;
+  };
+  void Look();
+  enum class Kind { None, Bullet, Enemy, Drop, Meteor, Warning, Player, Hud, Results, Offer };
+  std::unordered_map<std::type_index, Kind> m_kinds;
   // The first control or prompt that wants a tap, if any, with a name for the log.
   engine::SceneObject* ControlToTap(std::string* what);
   bool TapControl(engine::SceneObject* control, const std::string& what);
@@ -76,6 +104,9 @@ class Pilot {
   };
   std::unordered_map<const engine::SceneObject*, Seen> m_seen;
   std::unordered_map<const engine::SceneObject*, engine::Vector2> m_velocity;
+  View m_view;
+  // The camera the finger is read through, found again when the finger goes down.
+  engine::Ref<engine::Camera> m_camera;
 };
 
 }  // namespace Pelleron::Content
