@@ -8,18 +8,25 @@
 
 #include "app/app.h"
 #include "app/app_events.h"
+#include "app/settings_keys.h"
 #include "app/scene_load_manager.h"
 #include "content/content.h"
 #include "content/ingame_hud_scene.h"
+#include "content/mode_original_scene.h"
 #include "content/run_layers.h"
 #include "content/stand_in_scenes.h"
 #include "data/game_session.h"
+#include "framework/game_storage.h"
+#include "framework/text_format.h"
+#include "ingame/game_module.h"
 #include "frontend/results_screen.h"
 #include "ingame/hud_controller.h"
 #include "ingame/hud_screens.h"
 #include "platform/canvas.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/scene_manager.h"
+#include "platform/screen.h"
 #include "platform/testing/harness.h"
 #include "platform/testing/ui_driver.h"
 #include "platform/text.h"
@@ -183,6 +190,37 @@ TEST_F(HudScene, NothingOfTheHudListensOnceItsSceneIsGone) {
   App::Instance()->DispatchEvent(GameStateChanged::Onboarding, {std::any(0), std::any(1)});
   h.Step();
   EXPECT_EQ(h.log().Count(engine::LogLevel::Exception), 0u);
+}
+
+// The HUD over the real run: the tutorial's first run from an empty folder.
+class HudOverTheRun : public ::testing::Test {
+ protected:
+  engine::testing::Harness h;
+};
+
+TEST_F(HudOverTheRun, TheTutorialsPromptStoresTheFirstAttackAndTheTextsFollowTheRun) {
+  Content::RegisterAll();
+  Content::RegisterRunScene();  // in place of a plain run scene an earlier test registered
+  ASSERT_TRUE(h.Boot("bootloader"));
+  auto hud = []() -> HUDController* {
+    const engine::Scene* scene = engine::SceneManager::GetSceneByName(Content::kIngameHudScene);
+    return scene ? SceneLoadManager::FindComponentInRoot<HUDController>(scene) : nullptr;
+  };
+  ASSERT_TRUE(h.RunUntil([&] { return hud() && hud()->m_OnboardingTapToStart->activeSelf(); }, 60));
+  EXPECT_TRUE(Core::GameStorage::GetBool(OnboardingKey::FirstAttack, false));
+  auto* screen = hud()->gameObject()->GetComponentInChildren<UIHUDScreen>(true);
+  ASSERT_NE(screen->Module(), nullptr) << "the run's module reached the HUD";
+  EXPECT_FALSE(screen->m_PauseBtn->activeSelf()) << "the first run";
+
+  const engine::Vector2 centre{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
+  h.Touch(0, engine::TouchPhase::Began, centre);
+  h.Step();
+  h.Touch(0, engine::TouchPhase::Ended, centre);
+  h.Step();
+  EXPECT_FALSE(hud()->m_OnboardingTapToStart->activeSelf());
+  ASSERT_TRUE(h.RunUntil([&] { return screen->m_TotalDistance->text() != "0"; }, 10));
+  EXPECT_EQ(screen->m_TotalDistance->text(), Core::FormatValue(screen->Module()->TotalDistanceCalc(), "N0"));
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace
