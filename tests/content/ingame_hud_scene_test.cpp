@@ -18,6 +18,7 @@
 #include "data/game_session.h"
 #include "framework/game_storage.h"
 #include "framework/text_format.h"
+#include "ingame/game_director.h"
 #include "ingame/game_module.h"
 #include "frontend/results_screen.h"
 #include "ingame/hud_controller.h"
@@ -195,31 +196,55 @@ TEST_F(HudScene, NothingOfTheHudListensOnceItsSceneIsGone) {
 // The HUD over the real run: the tutorial's first run from an empty folder.
 class HudOverTheRun : public ::testing::Test {
  protected:
+  void SetUp() override {
+    Content::RegisterAll();
+    Content::RegisterRunScene();  // in place of a plain run scene an earlier test registered
+    ASSERT_TRUE(h.Boot("bootloader"));
+    ASSERT_TRUE(h.RunUntil([&] { return Hud() && Hud()->m_OnboardingTapToStart->activeSelf(); }, 60));
+    screen = Hud()->gameObject()->GetComponentInChildren<UIHUDScreen>(true);
+    ASSERT_NE(screen, nullptr);
+  }
+  static HUDController* Hud() {
+    const engine::Scene* scene = engine::SceneManager::GetSceneByName(Content::kIngameHudScene);
+    return scene ? SceneLoadManager::FindComponentInRoot<HUDController>(scene) : nullptr;
+  }
+  // The first touch of the tutorial.
+  void TouchToStart() {
+    const engine::Vector2 centre{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
+    h.Touch(0, engine::TouchPhase::Began, centre);
+    h.Step();
+    h.Touch(0, engine::TouchPhase::Ended, centre);
+    h.Step();
+  }
+
   engine::testing::Harness h;
+  UIHUDScreen* screen = nullptr;
 };
 
 TEST_F(HudOverTheRun, TheTutorialsPromptStoresTheFirstAttackAndTheTextsFollowTheRun) {
-  Content::RegisterAll();
-  Content::RegisterRunScene();  // in place of a plain run scene an earlier test registered
-  ASSERT_TRUE(h.Boot("bootloader"));
-  auto hud = []() -> HUDController* {
-    const engine::Scene* scene = engine::SceneManager::GetSceneByName(Content::kIngameHudScene);
-    return scene ? SceneLoadManager::FindComponentInRoot<HUDController>(scene) : nullptr;
-  };
-  ASSERT_TRUE(h.RunUntil([&] { return hud() && hud()->m_OnboardingTapToStart->activeSelf(); }, 60));
   EXPECT_TRUE(Core::GameStorage::GetBool(OnboardingKey::FirstAttack, false));
-  auto* screen = hud()->gameObject()->GetComponentInChildren<UIHUDScreen>(true);
   ASSERT_NE(screen->Module(), nullptr) << "the run's module reached the HUD";
   EXPECT_FALSE(screen->m_PauseBtn->activeSelf()) << "the first run";
-
-  const engine::Vector2 centre{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
-  h.Touch(0, engine::TouchPhase::Began, centre);
-  h.Step();
-  h.Touch(0, engine::TouchPhase::Ended, centre);
-  h.Step();
-  EXPECT_FALSE(hud()->m_OnboardingTapToStart->activeSelf());
+  TouchToStart();
+  EXPECT_FALSE(Hud()->m_OnboardingTapToStart->activeSelf());
   ASSERT_TRUE(h.RunUntil([&] { return screen->m_TotalDistance->text() != "0"; }, 10));
   EXPECT_EQ(screen->m_TotalDistance->text(), Core::FormatValue(screen->Module()->TotalDistanceCalc(), "N0"));
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(HudOverTheRun, TheRunsDeathOpensTheResultsWithItsRecordOverTheCoveredHud) {
+  TouchToStart();
+  h.RunFor(2);
+  GameModule* module = screen->Module();
+  ASSERT_NE(module, nullptr);
+  GameDirector::GameFatalAttack.Raise(DeathReason::Punch);
+  auto* results = dynamic_cast<UIResultsScreen*>(screen->m_ResultsScreen.get());
+  ASSERT_NE(results, nullptr);
+  ASSERT_TRUE(h.RunUntil([&] { return results->IsShown(); }, 30));
+  EXPECT_TRUE(results->session().tutorialMode);
+  EXPECT_EQ(results->session().characterId, module->Session().characterId);
+  EXPECT_FLOAT_EQ(results->session().distance, module->Session().distance);
+  EXPECT_TRUE(screen->m_Overlay->activeSelf());
   EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0u);
 }
 
