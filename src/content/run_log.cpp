@@ -82,7 +82,7 @@ void Listen(HubEvent<Args...>& event, typename HubEvent<Args...>::Callback callb
   State().hubRemovals.push_back([&event, handle] { event.Remove(handle); });
 }
 
-void OnStart() { Line("start"); }
+void OnRunStart() { Line("start"); }
 
 // Whether the hub still holds this log's listeners: the start listener is taken out and put back
 // (its place among the start's listeners does not change what is written).
@@ -91,7 +91,7 @@ bool StillListening() {
   const size_t before = GameDirector::OnGameStart.listenerCount();
   GameDirector::OnGameStart.Remove(s.start);
   if (GameDirector::OnGameStart.listenerCount() == before) return false;
-  s.start = GameDirector::OnGameStart.Add(OnStart);
+  s.start = GameDirector::OnGameStart.Add(OnRunStart);
   return true;
 }
 
@@ -103,7 +103,7 @@ void ListenToRun() {
   for (auto& remove : s.hubRemovals) remove();
   s.hubRemovals.clear();
   GameDirector::OnGameStart.Remove(s.start);
-  s.start = GameDirector::OnGameStart.Add(OnStart);
+  s.start = GameDirector::OnGameStart.Add(OnRunStart);
   Listen(GameDirector::OnWaveStarted, [] { Line("wave " + std::to_string(++State().wave)); });
   // Formations overlap (and a rampage sends its own), so an ending formation is not named by number.
   Listen(GameDirector::OnWaveComplete, [](bool destroyed, GenericEnemy*) {
