@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
-#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -132,7 +131,7 @@ void Pilot::Look() {
   for (engine::SceneComponent* c : engine::Engine::AllComponents()) {
     if (!c || c->IsDestroyPending()) continue;
     // Which list a component belongs to is the same for every component of its class.
-    auto [kind, fresh] = m_kinds.try_emplace(std::type_index(typeid(*c)), Kind::None);
+    auto [kind, fresh] = m_kinds.try_emplace(&typeid(*c), Kind::None);
     auto keep = [&](auto& list, Kind k) {
       using T = std::remove_pointer_t<typename std::remove_reference_t<decltype(list)>::value_type>;
       if (fresh ? !engine::ComponentCast<T>(c) : kind->second != k) return false;

@@ -9,7 +9,7 @@
 // Its choices depend only on the game's state, so a seeded run repeats.
 #include <cstdint>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -77,7 +77,8 @@ class Pilot {
   };
   void Look();
   enum class Kind { None, Bullet, Enemy, Drop, Meteor, Warning, Player, Hud, Results, Offer };
-  std::unordered_map<std::type_index, Kind> m_kinds;
+  // By class (its type record, not its name: names are hashed letter by letter).
+  std::unordered_map<const std::type_info*, Kind> m_kinds;
   // The first control or prompt that wants a tap, if any, with a name for the log.
   engine::SceneObject* ControlToTap(std::string* what);
   bool TapControl(engine::SceneObject* control, const std::string& what);
