@@ -28,6 +28,7 @@
 #include "ingame/loot_manager.h"
 #include "ingame/particle_vfx.h"
 #include "ingame/player_character.h"
+#include "ingame/player_weapon.h"
 #include "ingame/run_module.h"
 #include "ingame/scene_object_pool.h"
 #include "ingame/stat_calculator.h"
@@ -416,6 +417,8 @@ TEST_F(RunMagnetTest, EachPowerUpCollectedTakesEffect) {
   bool rampage = false;
   GameDirector::OnSpecialRampage.Add(character->gameObject(), [&](bool on, float) { rampage = on; });
   const Case cases[] = {
+      {"pf_doubleTake", [&] { return character->Weapon()->currentBehaviour() == WeaponBehaviour::Types::DoubleTake; }},
+      {"pf_tripleTake", [&] { return character->Weapon()->currentBehaviour() == WeaponBehaviour::Types::TripleTake; }},
       {"pf_magnet", [&] { return character->attractor() == AttractorType::Basic; }},
       {"pf_rampage", [&] { return rampage; }},
   };
