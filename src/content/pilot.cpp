@@ -49,6 +49,10 @@ constexpr float kImminent = 0.3f;
 constexpr float kMargin = 0.2f;
 // A fall speed assumed for a thing seen for the first time (world units a second).
 constexpr float kAssumedFall = 4;
+// The character is not following the finger when it stays this far from where the finger asked
+// for, this many frames in a row.
+constexpr float kFollowTolerance = 0.05f;
+constexpr int kUnfollowedFrames = 10;
 // A position that jumped further than this in one frame was a pooled object taken again.
 constexpr float kJump = 2;
 
@@ -248,14 +252,20 @@ void Pilot::Steer(IG_PlayableCharacter& player) {
   auto velocityOf = [&](const SceneObject* o) {
     const Vector3 at = o->transform().position();
     seen[o] = {at, frame};
+    // A body the physics moves says its speed.
+    if (const auto* body = o->GetComponent<engine::Rigidbody2D>();
+        body && body->bodyType() == engine::RigidbodyType2D::Dynamic) {
+      const Vector2 v = body->velocity();
+      if (v.x != 0 || v.y != 0) return velocities[o] = v;
+    }
     auto it = m_seen.find(o);
-    Vector2 v{0, -kAssumedFall};
+    auto last = m_velocity.find(o);
+    Vector2 v = last != m_velocity.end() ? last->second : Vector2{0, -kAssumedFall};
+    // A frame without a physics step leaves things where they were: their speed is as before.
     if (it != m_seen.end() && it->second.frame == frame - 1) {
       const Vector3 moved = at - it->second.at;
-      if (std::abs(moved.x) < kJump && std::abs(moved.y) < kJump) v = {moved.x / dt, moved.y / dt};
-      else if (auto vit = m_velocity.find(o); vit != m_velocity.end()) v = vit->second;
-    } else if (auto vit = m_velocity.find(o); vit != m_velocity.end()) {
-      v = vit->second;
+      const bool still = moved.x == 0 && moved.y == 0;
+      if (!still && std::abs(moved.x) < kJump && std::abs(moved.y) < kJump) v = {moved.x / dt, moved.y / dt};
     }
     velocities[o] = v;
     return v;
@@ -412,6 +422,15 @@ void Pilot::Steer(IG_PlayableCharacter& player) {
   const float step = kFingerSpeed * dt;
   const float nextX = playerAt.x + std::clamp(m_targetX - playerAt.x, -step, step);
   const Vector3 screen = camera->WorldToScreenPoint({nextX, playerAt.y - playerHalf.y, 0});
+  // A finger that went down while the run took no touches is not followed: it lifts and goes
+  // down again.
+  m_unfollowed = m_steering && std::abs(playerAt.x - m_askedX) > kFollowTolerance ? m_unfollowed + 1 : 0;
+  if (m_unfollowed >= kUnfollowedFrames) {
+    Release();
+    m_unfollowed = 0;
+    return;
+  }
+  m_askedX = nextX;
   const bool began = !m_steering;
   // Only where it goes down can the finger press a control; moved onto one, it presses nothing.
   Vector2 at{screen.x, began ? std::max(screen.y, 4.0f) : m_fingerAt.y};

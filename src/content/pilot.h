@@ -94,6 +94,9 @@ class Pilot {
   // The steering finger is on the screen.
   bool m_steering = false;
   engine::Vector2 m_fingerAt;
+  // Where the finger last asked the character to be, and for how many frames it has not been.
+  float m_askedX = 0;
+  int m_unfollowed = 0;
   float m_targetX = 0;
   // Whether the last choice stepped away from a threat (a dodge is counted once as it starts).
   bool m_dodging = false;
