@@ -242,7 +242,7 @@ class PilotWorldTest : public ::testing::Test {
     harness.Step();
   }
   void TearDown() override {
-    driver->input = nullptr;
+    if (driver) driver->input = nullptr;
     GameDirector::Reset();
     Rng::SetSource(nullptr);
   }
