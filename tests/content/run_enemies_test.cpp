@@ -8,6 +8,7 @@
 #include <any>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "platform/time.h"
 #include "platform/tween_animation.h"
 #include "support/bus_recorder.h"
+#include "utility/rng.h"
 
 namespace Pelleron {
 namespace {
@@ -70,6 +72,8 @@ class EnemiesRunDriver : public engine::ComponentBase<EnemiesRunDriver> {
 class RunEnemiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // One sequence of draws each run: which kill drops what, where loot flies, what each enemy pays.
+    Rng::Seed(29);
     Content::RegisterAll();
     // Into the front end: the tutorial run would pause the world for its tap prompt.
     Core::GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true);
@@ -98,6 +102,7 @@ class RunEnemiesTest : public ::testing::Test {
   void TearDown() override {
     module.reset();
     GameDirector::Reset();
+    Rng::SetSource(nullptr);
   }
 
   std::vector<std::string> ErrorLines() { return h.log().Messages(engine::LogLevel::Error); }
@@ -135,6 +140,7 @@ class RunEnemiesInRunTest : public RunEnemiesTest {
     GameDirector::GameFatalAttack.Add([this](DeathReason reason) { deaths.push_back(reason); });
     GameDirector::OnEnemyKilled.Add([this](GenericEnemy* enemy) { killed.push_back(enemy); });
     GameDirector::OnWaveComplete.Add([this](bool byPlayer, GenericEnemy*) { completions.push_back(byPlayer); });
+    GameDirector::GameCollectBounty.Add([this](Bounty*) { ++collected; });
     module->StartGame();
     ASSERT_TRUE(h.RunUntil([&] { return module->IsReady; }, 2));
   }
@@ -167,6 +173,7 @@ class RunEnemiesInRunTest : public RunEnemiesTest {
   std::vector<DeathReason> deaths;
   std::vector<GenericEnemy*> killed;
   std::vector<bool> completions;
+  int collected = 0;
 };
 
 bool HasEnemyPart(SceneObject* object, const std::string& name) { return object->Find(name) != nullptr; }
@@ -323,7 +330,8 @@ TEST_F(RunEnemiesInRunTest, AFormationShotDownPaysEachKill) {
   EXPECT_GT(expectedScore, 0);
   EXPECT_EQ(session.killScore, expectedScore);
   EXPECT_EQ(session.killExp, expectedExp);
-  EXPECT_FALSE(Live<Bounty>().empty()) << "the kills threw their loot";
+  // Loot thrown right above the character may already be in its collector.
+  EXPECT_GT(Live<Bounty>().size() + static_cast<size_t>(collected), 0u) << "the kills threw their loot";
   int deathSounds = 0;
   for (const std::string& sound : sounds) deathSounds += sound == "death_underwater_hit_4";
   EXPECT_EQ(deathSounds, 5);
@@ -384,6 +392,49 @@ TEST_F(RunEnemiesInRunTest, TheBossEntersAimsItsBulletsAndDies) {
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), "death_stone_hit_36"), sounds.end());
   h.Step();
   EXPECT_TRUE(Live<QueenBoss>().empty()) << "back in its pool";
+}
+
+// Each attack animation of the boss's template raises its attacks and then its end; together they
+// fire every attack the boss's skin has a bone for, and nothing it has none for.
+TEST_F(RunEnemiesInRunTest, TheBossAnimationsFireEveryAttackOfItsSkinAndEnd) {
+  module->StateMachine().Push("BossFight");
+  std::vector<QueenBoss*> bosses = Live<QueenBoss>();
+  ASSERT_EQ(bosses.size(), 1u);
+  QueenBoss* boss = bosses[0];
+  AttackHandler* handler = boss->m_AttackHandler.get();
+  ASSERT_NE(handler, nullptr);
+  using Attack = std::pair<AttackType, int>;
+  std::vector<Attack> current;
+  std::vector<std::vector<Attack>> attacks;
+  auto fire = handler->OnAttack;
+  auto finish = handler->OnAttackComplete;
+  handler->OnAttack = [&](AttackType type, int id) {
+    current.emplace_back(type, id);
+    if (fire) fire(type, id);
+  };
+  handler->OnAttackComplete = [&] {
+    attacks.push_back(current);
+    current.clear();
+    if (finish) finish();
+  };
+  const std::vector<Attack> major = {{AttackType::One, 0}, {AttackType::Two, 0}, {AttackType::Four, 0}};
+  const std::vector<Attack> minor = {{AttackType::Three, 0}, {AttackType::Three, 1}};
+  auto seen = [&](const std::vector<Attack>& wanted) {
+    return std::find(attacks.begin(), attacks.end(), wanted) != attacks.end();
+  };
+  Place({0, kEnemiesRunStart.y, 0});
+  ASSERT_TRUE(h.RunUntil([&] { return seen(major) && seen(minor); }, 60))
+      << attacks.size() << " attacks";
+  std::set<Attack> fired;
+  for (const std::vector<Attack>& attack : attacks) {
+    EXPECT_TRUE(attack == major || attack == minor) << attack.size() << " shots";
+    fired.insert(attack.begin(), attack.end());
+  }
+  std::set<Attack> boned;
+  for (const auto& [type, ids] : QueenBoss::AttackBones().at(boss->currentSkin()))
+    for (const auto& [id, bone] : ids) boned.insert({type, id});
+  EXPECT_EQ(fired, boned);
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
 }
 
 // A warning at the top follows the character's x at one unit a second, holds still in its last

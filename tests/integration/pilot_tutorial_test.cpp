@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
 #include "platform/testing/harness.h"
+#include "platform/testing/ui_driver.h"
 #include "utility/project_utility.h"
 #include "utility/rng.h"
 
@@ -67,6 +68,10 @@ TEST(PilotTutorial, FromAnEmptyFolderTheTutorialIsPlayedToResultsHomeAndTheFront
   const int* bank = saved->bank.Find("gold");
   ASSERT_NE(bank, nullptr);
   EXPECT_GE(*bank, gold);
+  // The front end shows the saved record, not the one it had before the run.
+  std::string shown = engine::testing::UiDriver::PlainText("FrontendController/Canvas/UIFrontEndMain/Counters/gold");
+  shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+  EXPECT_EQ(shown, std::to_string(*bank));
   EXPECT_EQ(harness.log().Messages(engine::LogLevel::Error), std::vector<std::string>{});
   EXPECT_EQ(harness.log().Count(engine::LogLevel::Exception), 0u);
 }
