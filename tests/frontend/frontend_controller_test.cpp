@@ -402,7 +402,10 @@ TEST_F(FrontEnd, ARunFromTheFrontEndSavesItsRecordAndComesBackToAFreshController
   EXPECT_EQ(saved->bank.at("gold"), kRunGold);
   EXPECT_EQ(saved->stats.numOfSessions, 1);
   EXPECT_EQ(Counter("gold"), "150");
-  EXPECT_EQ(Events("g_session_end").size(), 1u);
+  // The run's end counts the sessions as they were before it.
+  const auto ends = Events("g_session_end");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0]["parameters"].dump(), R"({"sessionNumber":0})");
   // The new controller counts no popups and starts no run of its own.
   EXPECT_EQ(Frontend().popupCount(), 0);
   EXPECT_FALSE(Frontend().startingGame());

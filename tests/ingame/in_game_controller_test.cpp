@@ -81,6 +81,8 @@ struct RunSceneValues {
   Vector3 loading{0, -10, 0};
   std::string hudTag = "HUD";
   Vector3 comboAnchor{2, 5, 0};
+  bool camera = true;
+  bool trigger = true;
 };
 
 class InGameControllerTest : public ::testing::Test {
@@ -143,12 +145,14 @@ class InGameControllerTest : public ::testing::Test {
     engine::Scenes::Register(InGameController::kRunScene, [this](engine::Scene&) {
       SceneObject* root = SceneObject::Create("InGameController");
       auto* c = root->AddComponent<InGameController>();
-      SceneObject* cameraObject = SceneObject::Create("Camera", root);
-      cameraObject->SetTag("MainCamera");
-      auto* camera = cameraObject->AddComponent<engine::Camera>();
-      camera->orthographicSize = values.cameraSize;
-      camera->SetAspect(values.aspect);
-      c->m_screenCamera = camera;
+      if (values.camera) {
+        SceneObject* cameraObject = SceneObject::Create("Camera", root);
+        cameraObject->SetTag("MainCamera");
+        auto* camera = cameraObject->AddComponent<engine::Camera>();
+        camera->orthographicSize = values.cameraSize;
+        camera->SetAspect(values.aspect);
+        c->m_screenCamera = camera;
+      }
       c->m_worldContainer = SceneObject::Create("World", root);
       SceneObject* levels = SceneObject::Create("WorldManager", root);
       auto* manager = levels->AddComponent<WorldManager>();
@@ -160,7 +164,7 @@ class InGameControllerTest : public ::testing::Test {
         b->SetIsTrigger(trigger);
         return b;
       };
-      c->m_WorldTrigger = box(SceneObject::Create("Trigger", root), {7.2f, 12.8f}, true);
+      if (values.trigger) c->m_WorldTrigger = box(SceneObject::Create("Trigger", root), {7.2f, 12.8f}, true);
       c->m_WorldLeftCollider = box(SceneObject::Create("Left", root), {values.wallWidth, 30}, false);
       c->m_WorldRightCollider = box(SceneObject::Create("Right", root), {values.wallWidth, 30}, false);
       SceneObject* start = SceneObject::Create("Start", root);
@@ -173,7 +177,8 @@ class InGameControllerTest : public ::testing::Test {
     });
   }
 
-  // The character "angel" with its weapon, owned; two enabled levels and a disabled one.
+  // The character "angel" with its weapon, owned; two enabled levels and a disabled one; two skins,
+  // one whose run template is missing and one that gives "ghost" (firing angel's bullets) the real template.
   void SetUpData(bool bothLevels = true) {
     auto db = std::make_shared<GameDatabase>();
     nlohmann::ordered_json gameplay = nlohmann::ordered_json::parse(testing::kRunGameplay);
@@ -186,13 +191,17 @@ class InGameControllerTest : public ::testing::Test {
          {{"scene", "level_off"}, {"enabled", false}}});
     const std::string characters = std::string(R"({"characterData": {"angel": {"gameID": 3, "enabled": true,
         "gamePrefab": ")") + testing::kCharacterTemplate + R"(", "weapon": "weapon_angel"},
-        "ghost": {"gameID": 4, "enabled": true, "gamePrefab": "pf_nowhere", "weapon": "weapon_angel"},
+        "ghost": {"gameID": 3, "enabled": true, "gamePrefab": "pf_nowhere", "weapon": "weapon_angel"},
         "unarmed": {"gameID": 5, "enabled": true, "gamePrefab": ")" + testing::kCharacterTemplate + R"("}}})";
     for (auto [file, text] : {std::pair<const char*, std::string>{"GameplayDataModel", gameplay.dump()},
                               {"LevelDataModel", testing::kRunLevels},
                               {"WeaponsDataModel", R"({"weaponData": {"weapon_angel": {"maxLevel": 2}},
                                   "weaponLevel": [{"speed": 0.2, "damage": 1}, {"speed": 0.2, "damage": 1}]})"},
-                              {"CharacterDataModel", characters}})
+                              {"CharacterDataModel", characters},
+                              {"SkinsDataModel", std::string(R"({"skinData": {
+                                  "angel_gold": {"character": "angel", "gamePrefab": "pf_nowhere_gold"},
+                                  "ghost_dressed": {"character": "ghost", "gamePrefab": ")") +
+                                  testing::kCharacterTemplate + R"("}}})"}})
       ASSERT_TRUE(db->Load(file, text)) << file;
     db->Resolve();
     App* app = App::Instance();
@@ -649,18 +658,33 @@ TEST_F(InGameControllerTest, ARunThatCannotStartNamesWhyOnceAndGoesHomeSavingNot
     std::string hudTag;
     std::string character;
     const char* error;
+    std::string skin = "";
+    bool camera = true;
+    bool trigger = true;
+    bool user = true;
   };
   const Case cases[] = {
       {"no HUD root", "Untagged", "angel", "no root object tagged \"HUD\""},
       {"no character record", "HUD", "nobody", "no character record for the selected character \"nobody\""},
       {"no character template", "HUD", "ghost", "no character template \"pf_nowhere\""},
       {"a module load error", "HUD", "unarmed", "GameModule.Load: the character unarmed has no weapon record"},
+      {"a skin without its record", "HUD", "angel", "no skin record \"skin_lost\" for the character \"angel\"",
+       "skin_lost"},
+      {"a skin without its template", "HUD", "angel", "no character template \"pf_nowhere_gold\"", "angel_gold"},
+      {"no camera", "HUD", "angel", "has no camera", "", false},
+      {"no world trigger", "HUD", "angel", "lacks its world trigger", "", true, false},
+      {"no user record", "HUD", "angel", "no user record or game data", "", true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Core::GameStorage::DeleteAll();
     values.hudTag = c.hudTag;
+    values.camera = c.camera;
+    values.trigger = c.trigger;
+    SetUpData();
     App::Instance()->UserData->player.character = c.character;
+    if (!c.skin.empty()) App::Instance()->UserData->GetCharacter(c.character)->SetSkin(c.skin);
+    if (!c.user) App::Instance()->UserData.reset();
     testing::BusRecorder bus(AppEvent::Popup, GameStateChanged::Onboarding);
     h.log().Clear();
     SwitchIn({std::string(kForest), Vector3(), true});
@@ -676,6 +700,30 @@ TEST_F(InGameControllerTest, ARunThatCannotStartNamesWhyOnceAndGoesHomeSavingNot
     EXPECT_TRUE(bus.entries().empty());
     EXPECT_FALSE(DamageModule::Instance()->ready());
   }
+}
+
+TEST_F(InGameControllerTest, AnOwnedCharactersSkinBringsItsOwnRunTemplate) {
+  // "ghost" names a missing template; its skin names the real one.
+  App::Instance()->UserData->player.character = "ghost";
+  App::Instance()->UserData->GetCharacter("ghost")->SetSkin("ghost_dressed");
+  ASSERT_TRUE(StartRun());
+  EXPECT_EQ(Controller()->Module()->CharacterKeyID(), "ghost");
+  EXPECT_EQ(Controller()->Module()->LoadError(), "");
+  EXPECT_TRUE(Playing());
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0u) << ErrorLines();
+}
+
+TEST_F(InGameControllerTest, ATutorialTapAfterTheFatalHitLeavesTheDeadCharacterStill) {
+  testing::BusRecorder bus(GameStateChanged::Onboarding);
+  ASSERT_TRUE(StartRun({std::string(kForest), Vector3(), true}));
+  InGameController* c = Controller();
+  GameDirector::GameFatalAttack.Raise(DeathReason::Metallic);
+  Tap();
+  // The prompt goes, but the dead character neither fires nor steers.
+  ASSERT_EQ(bus.entries().size(), 2u);
+  EXPECT_EQ(std::any_cast<int>(bus.entries()[1].args.at(1)), 0);
+  EXPECT_FALSE(Weapon()->firing());
+  EXPECT_FALSE(c->Input()->IsEnabled());
 }
 
 }  // namespace
