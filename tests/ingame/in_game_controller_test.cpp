@@ -525,6 +525,19 @@ TEST_F(InGameControllerTest, TheComboCounterIsMadeOnceAtItsAnchorAndShowsCountsO
   EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0u) << ErrorLines();
 }
 
+TEST_F(InGameControllerTest, WithoutItsEffectTheComboCounterStaysOffWithOneError) {
+  ASSERT_TRUE(effects->m_UIFX.Remove(InGameController::kComboEffect));
+  ASSERT_TRUE(StartRun());
+  GameDirector::OnCombo.Raise(0, 1);
+  GameDirector::OnCombo.Raise(1, 2);
+  GameDirector::OnCombo.Raise(2, 0);
+  GameDirector::OnCombo.Raise(0, 1);
+  EXPECT_EQ(Controller()->Combo(), nullptr);
+  EXPECT_EQ(Errors("The combo counter cannot be shown"), 1u) << ErrorLines();
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Exception), 0u);
+  EXPECT_TRUE(Playing());
+}
+
 TEST_F(InGameControllerTest, TheNextLevelDiffersFromTheShownOneOrStaysWhenNoOtherIsEnabled) {
   struct Case {
     const char* what;
