@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -171,21 +172,41 @@ void BareAtomicWrite(const std::string& path, const std::string& bytes) {
   ::close(dir);
 }
 
-// Each iteration: one request, then the bare atomic write of the bytes it left in "data.dat".
-bool RequestsBesideAtomicWrites(RequestSetup& setup, benchmark::State& state, Clock::duration& request,
-                                Clock::duration& bare) {
+// The bare read of a whole file the request's own read of "data.dat" comes down to.
+std::string BareRead(const std::string& path) {
+  std::string bytes;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) std::abort();
+  bytes.resize(static_cast<size_t>(info.st_size));
+  if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::close(fd);
+  return bytes;
+}
+
+// What the iterations of a request beside its bare file system calls add up to.
+struct SideBySide {
+  Clock::duration request{}, read{}, write{};
+};
+
+// Each iteration: one request, then the bare read of the bytes it left in "data.dat" and their
+// bare atomic write.
+bool RequestsBesideAtomicWrites(RequestSetup& setup, benchmark::State& state, SideBySide& spent) {
   const std::string dataPath = ProjectUtility::PathOf("data.dat");
   const std::string barePath = ProjectUtility::PathOf("bare.dat");
   for (auto _ : state) {
     setup.StartOverWhenMaxed();
-    if (!setup.Upgrade(request)) {
+    if (!setup.Upgrade(spent.request)) {
       state.SkipWithError("the upgrade was refused");
       return false;
     }
-    const std::string bytes = ReadText(dataPath);
     const auto t0 = Clock::now();
+    const std::string bytes = BareRead(dataPath);
+    const auto t1 = Clock::now();
     BareAtomicWrite(barePath, bytes);
-    bare += Clock::now() - t0;
+    spent.read += t1 - t0;
+    spent.write += Clock::now() - t1;
   }
   return true;
 }
@@ -195,17 +216,18 @@ bool RequestsBesideAtomicWrites(RequestSetup& setup, benchmark::State& state, Cl
 void BM_RequestToAtomicWriteRatio(benchmark::State& state) {
   RequestSetup setup("");
   if (!setup.booted) return state.SkipWithError("no boot");
-  Clock::duration request{}, bare{};
-  if (!RequestsBesideAtomicWrites(setup, state, request, bare)) return;
-  state.counters["ratio"] = static_cast<double>(request.count()) / static_cast<double>(bare.count());
-  state.counters["request_us"] = MicrosecondsEach(request, state);
-  state.counters["atomic_write_us"] = MicrosecondsEach(bare, state);
+  SideBySide spent;
+  if (!RequestsBesideAtomicWrites(setup, state, spent)) return;
+  state.counters["ratio"] = static_cast<double>(spent.request.count()) / static_cast<double>(spent.write.count());
+  state.counters["request_us"] = MicrosecondsEach(spent.request, state);
+  state.counters["atomic_write_us"] = MicrosecondsEach(spent.write, state);
 }
 BENCHMARK(BM_RequestToAtomicWriteRatio)->MinTime(2.0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The request's CPU part: the same pair with the persistent folder in memory (/dev/shm), where a
-// flush has nothing to wait for, so what is left is the work of the request itself; beside it the
-// bare atomic write's own system calls.
+// The request's CPU part: the same iterations with the persistent folder in memory (/dev/shm),
+// where a flush waits for nothing. The request's own file system calls are those of the bare read
+// and the bare atomic write of its bytes, so what is left after them is the request's own work
+// (cpu_us = request_us - read_us - atomic_write_us).
 void BM_RequestWithoutFlushes(benchmark::State& state) {
   const std::filesystem::path folder = std::filesystem::path("/dev/shm") / ("request_bench_" + std::to_string(::getpid()));
   std::error_code ec;
@@ -213,10 +235,12 @@ void BM_RequestWithoutFlushes(benchmark::State& state) {
   {
     RequestSetup setup(folder.string());
     if (!setup.booted) return state.SkipWithError("no boot");
-    Clock::duration request{}, bare{};
-    if (RequestsBesideAtomicWrites(setup, state, request, bare)) {
-      state.counters["request_us"] = MicrosecondsEach(request, state);
-      state.counters["atomic_write_us"] = MicrosecondsEach(bare, state);
+    SideBySide spent;
+    if (RequestsBesideAtomicWrites(setup, state, spent)) {
+      state.counters["request_us"] = MicrosecondsEach(spent.request, state);
+      state.counters["read_us"] = MicrosecondsEach(spent.read, state);
+      state.counters["atomic_write_us"] = MicrosecondsEach(spent.write, state);
+      state.counters["cpu_us"] = MicrosecondsEach(spent.request - spent.read - spent.write, state);
     }
   }
   std::filesystem::remove_all(folder, ec);

@@ -123,7 +123,7 @@ void App::OnServerUserDataUpdated(const Core::EventArgs& args) {
     patch = *raw;
   if (!patch) return;
   try {
-    UserData = std::make_shared<UserDataModel>(patch->MergeInto(*UserData));
+    UserData = std::make_shared<UserDataModel>(patch->MergeThroughDocument(*UserData));
   } catch (const std::exception& e) {
     // The record stays as it was; the saved record is the server side's and is untouched.
     engine::Log::Error(std::string("[App] A user record patch does not fit the record and was dropped: ") + e.what());

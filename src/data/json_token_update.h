@@ -40,6 +40,16 @@ class JsonTokenUpdate {
     return merged;
   }
 
+  // MergeInto by way of the record's written form: the record written without nulls, the patch
+  // merged into that document and the result read once, with no copy of the record.
+  template <Record T>
+  T MergeThroughDocument(const T& userData) const {
+    Json document = WriteJson(userData, false);
+    if (token.is_object()) JsonTraits<T>::MergeDocument(document, token);
+    StoredDocumentRead stored;  // the document is dropped, so one that differs is not written again
+    return ReadJson<T>(document);
+  }
+
   // The clearing walk: resets the NoMerge members that `json` names, at any depth.
   template <Record T>
   static void PreUpdate(const Json& json, T& obj) {

@@ -1,5 +1,6 @@
 #include "server/server_base.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -13,6 +14,41 @@
 #include "utility/project_utility.h"
 
 namespace Pelleron {
+
+namespace {
+
+// The answer a commit is replying with, while its reply callback runs on this thread: a completion
+// called with that very body takes the answer as it is instead of parsing the text made from it.
+struct AnswerInHand {
+  const Bytes* body = nullptr;
+  Json* answer = nullptr;
+};
+thread_local AnswerInHand t_answerInHand;
+
+std::shared_ptr<const Json> TakeAnswerInHand(const Bytes& body) {
+  if (t_answerInHand.body != &body || !t_answerInHand.answer) return nullptr;
+  auto answer = std::make_shared<const Json>(std::move(*t_answerInHand.answer));
+  t_answerInHand = {};
+  return answer;
+}
+
+// True when the compact text of `value` parses back to it: no text that is not UTF-8 (replaced in
+// the text) and no number that is not finite (written as null).
+bool TextKeepsEveryValue(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object:
+    case Json::value_t::array:
+      for (const auto& element : value)
+        if (!TextKeepsEveryValue(element)) return false;
+      return true;
+    case Json::value_t::number_float:
+      return std::isfinite(value.get<double>());
+    default:
+      return true;
+  }
+}
+
+}  // namespace
 
 void RequestServer::StartRequest() { m_requestStartTime = static_cast<float>(engine::Time::time()); }
 
@@ -55,8 +91,9 @@ ReplyCallback RequestServer::Complete(Completion kind, std::function<void(bool, 
     if (!request.empty()) engine::Log::Info("Request " + request + " answered: " + (ok ? "success" : "failure"));
   };
   return [this, kind, callback = std::move(callback), rewards, told](bool success, int64_t, const Bytes& body) {
+    std::shared_ptr<const Json> answer = TakeAnswerInHand(body);
     if (kind == Completion::MergedAtOnce) {
-      const bool ok = success && MergeReply(body, nullptr);
+      const bool ok = success && MergeReply(body, answer.get(), nullptr);
       if (!callback) return told(ok);
       CompleteRequest([callback, ok, told] {
         told(ok);
@@ -64,19 +101,25 @@ ReplyCallback RequestServer::Complete(Completion kind, std::function<void(bool, 
       });
       return;
     }
-    CompleteRequest([kind, callback, success, body, rewards, told] {
+    // The body is kept only when no answer came with it.
+    CompleteRequest([kind, callback, success, answer, body = answer ? Bytes() : body, rewards, told] {
       bool ok = success;
       PairIntList list;
-      if (ok && kind == Completion::Posted) ok = MergeReply(body, rewards ? &list : nullptr);
+      if (ok && kind == Completion::Posted) ok = MergeReply(body, answer.get(), rewards ? &list : nullptr);
       told(ok);
       if (callback) callback(ok, list);
     });
   };
 }
 
-bool RequestServer::MergeReply(const Bytes& body, PairIntList* rewardItems) {
+bool RequestServer::MergeReply(const Bytes& body, const Json* answer, PairIntList* rewardItems) {
   try {
-    Json reply = ToJsonObject(body);
+    Json parsed;
+    if (!answer) {
+      parsed = ToJsonObject(body);
+      answer = &parsed;
+    }
+    const Json& reply = *answer;
     if (rewardItems) {
       auto it = reply.find("rewardItems");
       if (it != reply.end()) *rewardItems = RewardsFromJson(*it);
@@ -116,8 +159,9 @@ SavedRecord RequestServer::ReadSaveBytes(std::string_view bytes) {
     saved.document = ProjectUtility::ReadBsonDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     saved.record = ReadJson<UserDataModel>(saved.document);
     // Reading is as strict as merging: a record that cannot take even an empty patch would have
-    // every later request refused, so it is damaged now rather than accepted.
-    (void)JsonTokenUpdate(Json::object()).MergeInto(saved.record);
+    // every later request refused, so it is damaged now rather than accepted. An empty patch's
+    // merge is the record written with nulls and read back, which needs no copy of the record.
+    (void)ReadJson<UserDataModel>(WriteJson(saved.record, true));
     saved.state = SavedRecord::State::Found;
   } catch (const std::exception& e) {
     saved = SavedRecord{};
@@ -179,8 +223,22 @@ void RequestServer::CommitAndReply(const Json& patch, SavedUser& user, const Rep
   Json answer = Json::object();
   answer["userData"] = patch;
   if (rewardItems) answer["rewardItems"] = RewardsToJson(*rewardItems);
-  Bytes body = Write(answer);
+  Bytes body;
+  bool exact = TextKeepsEveryValue(answer);
+  try {
+    const std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::strict);
+    body.assign(text.begin(), text.end());
+  } catch (const Json::type_error&) {  // a text that is not UTF-8: replaced in the body
+    exact = false;
+    body = Write(answer);
+  }
   if (!UpdateUser(patch, user.document())) return ERROR_RETURN("the record could not be saved", reply);
+  if (!exact) return Reply(true, ServerStatus::Done, body, reply);
+  // The slot is cleared however the reply ends (a caller's callback may throw).
+  struct Release {
+    ~Release() { t_answerInHand = {}; }
+  } release;
+  t_answerInHand = {&body, &answer};
   Reply(true, ServerStatus::Done, body, reply);
 }
 

@@ -185,8 +185,9 @@ class RequestServer : public Core::Module {
  private:
   enum class Completion { Posted, PostedWithoutMerge, MergedAtOnce };
   ReplyCallback Complete(Completion kind, std::function<void(bool, const PairIntList&)> callback, bool rewards);
-  // Parses a reply body and merges its "userData"; false (logged) when the body is not a reply.
-  static bool MergeReply(const Bytes& body, PairIntList* rewardItems);
+  // Merges a reply's "userData": the answer the body was written from when it came with it, else
+  // the body parsed; false (logged) when the body is not a reply.
+  static bool MergeReply(const Bytes& body, const Json* answer, PairIntList* rewardItems);
 };
 
 // The generic base: finds its own running instance when it wakes.

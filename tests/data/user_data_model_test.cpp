@@ -211,6 +211,8 @@ TEST(JsonTokenUpdate, TheDocumentMergeWritesTheRecordMergesBytes) {
       EXPECT_EQ(document.dump(), expected.dump());
       EXPECT_EQ(Json::to_bson(document), Json::to_bson(expected));
       EXPECT_EQ(WriteJson(merged, false), expected);
+      // The client's merge through the record's own written form gives the record merge's record.
+      EXPECT_EQ(WriteJson(patch.MergeThroughDocument(base), true), WriteJson(patch.MergeInto(base), true));
     }
   }
 
@@ -248,11 +250,15 @@ TEST(JsonTokenUpdate, TheInputIsNeverChanged) {
 TEST(JsonTokenUpdate, AChestWithoutRarityCannotBeMerged) {
   UserDataModel base = SampleRecord();
   base.loot.Set("broken", LootInfo());
-  try {
-    JsonTokenUpdate(Json::parse(R"({"bank":{"gold":1}})")).MergeInto(base);
-    FAIL();
-  } catch (const JsonReadError& e) {
-    EXPECT_EQ(e.member(), "loot.broken.rarity");
+  const JsonTokenUpdate patch(Json::parse(R"({"bank":{"gold":1}})"));
+  for (bool throughDocument : {false, true}) {
+    SCOPED_TRACE(throughDocument ? "through the document" : "through the record");
+    try {
+      (void)(throughDocument ? patch.MergeThroughDocument(base) : patch.MergeInto(base));
+      FAIL();
+    } catch (const JsonReadError& e) {
+      EXPECT_EQ(e.member(), "loot.broken.rarity");
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/time.h"
 #include "server_fixture.h"
 #include "server_test_util.h"
@@ -164,6 +166,36 @@ TEST_F(CompletionTest, ReplyBodiesAreCompactJsonWithThePatchAndTheRewardList) {
   EXPECT_EQ(bodies, (std::vector<std::string>{
                         R"(200 {"userData":{"bank":{"gold":7}},"rewardItems":[{"first":"bank_gold","second":7}]})",
                         "410 "}));
+}
+
+// The client merges what the reply's body says, also where its text cannot hold a value of the
+// patch (a text that is not UTF-8 is replaced, a number that is not finite is written as null).
+TEST_F(CompletionTest, TheClientMergesThePatchAsTheReplyBodyHoldsIt) {
+  const struct {
+    const char* name;
+    Json extra;
+    const char* character;  // App's selected character afterwards
+  } cases[] = {
+      {"values a text keeps", {{"player", {{"character", "hero"}}}}, "hero"},
+      {"a text that is not UTF-8", {{"player", {{"character", "x\xff"}}}}, "x\xef\xbf\xbd"},
+      {"a number that is not finite", {{"player", {{"character", "nan"}}}, {"unknown", std::nan("")}}, "nan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GoldServer* server = GoldServer::instance();
+    server->extra = c.extra;
+    Bytes body;
+    bool told = false;
+    auto posted = server->Posted([&](bool ok) { told = ok; });
+    server->Internal_SetGold(GoldServer::Payload(9), [&](bool ok, int64_t status, const Bytes& bytes) {
+      body = bytes;
+      posted(ok, status, bytes);
+    });
+    Frames(4);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(lastPatch, Json::parse(body.begin(), body.end())["userData"]);
+    EXPECT_EQ(app->UserData->player.character, c.character);
+  }
 }
 
 TEST_F(CompletionTest, WhatAServerHalfThrowsIsAnsweredAsARefusalWithNothingWritten) {

@@ -1,7 +1,7 @@
 #pragma once
 // A small server of the tests, built like every server of the game: a server half that reads the
 // user id and a gold amount from its payload, checks the amount and the saved record, and answers
-// the patch {"bank": {"gold": amount}} (plus a reward list when asked); its client entries complete
+// the patch {"bank": {"gold": amount}} and `extra`'s members (plus a reward list when asked); its client entries complete
 // either way.
 #include <string>
 
@@ -25,6 +25,7 @@ class GoldServer : public Pelleron::ServerBase<GoldServer> {
       Pelleron::SavedUser user;
       if (!user.Find(userId)) return ERROR_RETURN("no such user", reply);
       Pelleron::Json patch = {{"bank", {{"gold", gold}}}};
+      for (const auto& [key, value] : extra.items()) patch[key] = value;
       Pelleron::PairIntList rewards{{"bank_gold", gold}};
       CommitAndReply(patch, user, reply, withRewards ? &rewards : nullptr);
     });
@@ -61,6 +62,7 @@ class GoldServer : public Pelleron::ServerBase<GoldServer> {
   }
 
   bool withRewards = false;
+  Pelleron::Json extra = Pelleron::Json::object();  // more members of the patch
 };
 
 }  // namespace server_test
