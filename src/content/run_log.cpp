@@ -15,9 +15,11 @@
 #include "ingame/bounty.h"
 #include "ingame/game_director.h"
 #include "ingame/game_module.h"
+#include "ingame/in_game_controller.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
+#include "platform/text.h"
 
 namespace Pelleron::Content {
 namespace {
@@ -69,6 +71,8 @@ struct RunState {
   int gold = 0;
   bool resultsShown = false;
   bool saved = false;
+  bool inFight = false;    // the run's module is in (or paused over) its boss fight
+  bool offerTold = false;  // the free-gold offer of these results was told
 };
 
 RunState& State() {
@@ -137,6 +141,33 @@ void NewRun() {
   s.gold = 0;
   s.resultsShown = false;
   s.saved = false;
+  s.inFight = false;
+  s.offerTold = false;
+}
+
+// Looked at after each frame's late updates: no event tells the module's move into the boss fight
+// (its warning comes seconds before) or the free-gold offer being shown.
+void Watch() {
+  RunState& s = State();
+  App* app = App::getInstance();
+  const auto* controller = app ? dynamic_cast<const InGameController*>(app->GetController()) : nullptr;
+  if (GameModule* module = controller ? controller->Module() : nullptr) {
+    const auto& machine = module->StateMachine();
+    // A pause covers the fight without leaving it.
+    const Core::ModuleState* state = machine.SuspendedState() ? machine.SuspendedState() : machine.CurrentState();
+    const bool fight = state && state == machine.GetState("BossFight");
+    if (fight && !s.inFight) Line("boss fight");
+    s.inFight = fight;
+  }
+  if (!s.resultsShown || s.offerTold) return;
+  for (UIRewardScreen* offer : engine::Engine::FindObjectsOfType<UIRewardScreen>()) {
+    if (!offer->IsShown()) continue;
+    s.offerTold = true;
+    // The amount as the offer shows it ("x50").
+    const std::string amount = offer->m_AmountQuantity ? offer->m_AmountQuantity->text() : std::string();
+    Line("free-gold offer" + (amount.empty() ? std::string() : " of " + amount + " gold") + " shown");
+    return;
+  }
 }
 
 void Leave(const char* where) {
@@ -210,6 +241,7 @@ void RunLog::Install() {
     for (auto& [key, listener] : s.busListeners) app->RemoveEventListener(key, listener);
   s = RunState{};
   NewRun();
+  if (!engine::Engine::HasSystem("run-log")) engine::Engine::AddSystem(engine::FrameStep::Draw, "run-log", Watch);
   engine::SceneManager::AddSceneLoadedListener([](engine::Scene& scene, engine::LoadSceneMode) { OnSceneLoaded(scene); });
 }
 

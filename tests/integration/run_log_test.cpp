@@ -1,6 +1,7 @@
 // The run's readable lines, heard from the run's hub and the application's bus on the real start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <functional>
 #include <string>
@@ -15,10 +16,13 @@
 #include "ingame/boss_enemy.h"
 #include "ingame/bounty.h"
 #include "ingame/game_director.h"
+#include "ingame/game_module.h"
+#include "ingame/in_game_controller.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/testing/harness.h"
+#include "platform/text.h"
 
 namespace Pelleron {
 namespace {
@@ -116,16 +120,54 @@ TEST_F(RunLogLines, EachEventAPlayerNoticesGivesOneLine) {
   }
 }
 
-// A retry taken from the free-gold offer says it was declined; from the results it says nothing more.
-TEST_F(RunLogLines, ALeaveFromTheFreeGoldOfferSaysItWasDeclined) {
+// The free-gold offer is told once as it shows over the results; a retry taken from it says it was
+// declined; from the results it says nothing more.
+TEST_F(RunLogLines, TheFreeGoldOfferIsToldWhenShownAndDeclinedAtTheLeave) {
   engine::SceneObject* object = engine::SceneObject::Create("PF_RewardScreen");
   object->SetActive(false);
   UIRewardScreen* offer = object->AddComponent<UIRewardScreen>();
+  offer->m_AmountQuantity = engine::SceneObject::Create("amount", object)->AddComponent<engine::SdfText>();
+  offer->m_AmountQuantity->SetText("x150");
   Raise(AppEvent::RequestRetry);
   EXPECT_EQ(NewLines(), std::vector<std::string>{"leave for a retry"});
+  GameSession session;
+  Raise(AppEvent::Popup, {std::string("PF_ResultsScreen"), &session});
+  h.log().Clear();
   offer->Show();
+  h.Step(3);
+  EXPECT_EQ(NewLines(), std::vector<std::string>{"free-gold offer of x150 gold shown"});
   Raise(AppEvent::RequestRetry);
   EXPECT_EQ(NewLines(), std::vector<std::string>{"leave for a retry declining the free-gold offer"});
+}
+
+// The boss fight is told as the run's module enters it (its warning comes seconds before), once
+// however often a pause covers it, and again for the next boss.
+TEST_F(RunLogLines, TheBossFightIsToldAsTheModuleEntersIt) {
+  auto module = [] {
+    auto* controller = dynamic_cast<InGameController*>(App::Instance()->GetController());
+    return controller ? controller->Module() : nullptr;
+  };
+  ASSERT_TRUE(h.RunUntil([&] { return module() != nullptr; }, 30));
+  auto& machine = module()->StateMachine();
+  auto fights = [this] {
+    const std::vector<std::string> lines = NewLines();
+    return std::count(lines.begin(), lines.end(), "boss fight");
+  };
+  h.Step(3);
+  EXPECT_EQ(fights(), 0);
+  machine.Push("BossFight");
+  h.Step();
+  EXPECT_EQ(fights(), 1);
+  machine.Suspend("Paused");
+  h.Step();
+  machine.Restore();
+  h.Step(3);
+  EXPECT_EQ(fights(), 0);
+  machine.Switch("Idle");
+  h.Step();
+  machine.Push("BossFight");
+  h.Step();
+  EXPECT_EQ(fights(), 1);
 }
 
 // The run's controller empties the hub when it goes; the next run's module being added brings the
