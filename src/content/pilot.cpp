@@ -7,12 +7,15 @@
 #include <typeinfo>
 #include <vector>
 
+#include "app/app.h"
+#include "framework/swiper_input.h"
 #include "frontend/frontend_controller.h"
 #include "frontend/results_screen.h"
 #include "ingame/bounty.h"
 #include "ingame/bullet.h"
 #include "ingame/generic_enemy.h"
 #include "ingame/hud_controller.h"
+#include "ingame/in_game_controller.h"
 #include "ingame/meteor.h"
 #include "ingame/player_character.h"
 #include "ingame/simple_wave.h"
@@ -234,7 +237,12 @@ void Pilot::BeforeFrame() {
       break;
     }
   if (player && (!m_steering || !m_camera || !m_camera->isActiveAndEnabled())) m_camera = engine::Camera::main();
-  if (!player || !m_camera || engine::Time::timeScale() == 0) {
+  // A finger already down when the run's input comes on is never seen to go down: it stays lifted
+  // until then, and the steering starts with a fresh touch.
+  App* app = App::getInstance();
+  const auto* run = app ? dynamic_cast<const InGameController*>(app->GetController()) : nullptr;
+  const bool inputOff = run && run->Input() && !run->Input()->IsEnabled();
+  if (!player || !m_camera || engine::Time::timeScale() == 0 || inputOff) {
     Release();
     m_seen.clear();
     m_velocity.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "framework/game_storage.h"
 #include "frontend/frontend_controller.h"
 #include "frontend/results_screen.h"
+#include "app/app.h"
+#include "framework/swiper_input.h"
+#include "ingame/in_game_controller.h"
+#include "ingame/player_character.h"
 #include "platform/engine.h"
 #include "platform/scene_manager.h"
 #include "platform/testing/harness.h"
@@ -74,6 +79,44 @@ TEST(PilotTutorial, FromAnEmptyFolderTheTutorialIsPlayedToResultsHomeAndTheFront
   EXPECT_EQ(shown, std::to_string(*bank));
   EXPECT_EQ(harness.log().Messages(engine::LogLevel::Error), std::vector<std::string>{});
   EXPECT_EQ(harness.log().Count(engine::LogLevel::Exception), 0u);
+}
+
+
+// A run started from the front end switches its input on after its character is on screen: the
+// pilot's finger must go down again then, or the run never sees it and the character stays put.
+TEST(PilotTutorial, ARunStartedFromTheFrontEndIsSteered) {
+  Content::RegisterAll();
+  engine::testing::Harness harness;
+  Rng::Seed(29);
+  Core::GameStorage::PutBool(SettingsSaveKey::TutorialComplete, true);
+  ASSERT_TRUE(harness.Boot("bootloader"));
+  Content::Pilot pilot;
+  auto character = []() -> IG_PlayableCharacter* {
+    for (IG_PlayableCharacter* c : engine::Engine::FindObjectsOfType<IG_PlayableCharacter>())
+      if (c->IsAlive()) return c;
+    return nullptr;
+  };
+  auto inputOn = [] {
+    App* app = App::getInstance();
+    const auto* run = app ? dynamic_cast<const InGameController*>(app->GetController()) : nullptr;
+    return run && run->Input() && run->Input()->IsEnabled();
+  };
+  ASSERT_TRUE(harness.RunUntil(
+      [&] {
+        pilot.BeforeFrame();
+        return character() && inputOn();
+      },
+      60));
+  const float startX = character()->transform().position().x;
+  float farthest = 0;
+  harness.RunUntil(
+      [&] {
+        pilot.BeforeFrame();
+        if (IG_PlayableCharacter* c = character()) farthest = std::max(farthest, std::abs(c->transform().position().x - startX));
+        return farthest > 0.2f;
+      },
+      20);
+  EXPECT_GT(farthest, 0.2f) << "the character followed the pilot's finger";
 }
 
 }  // namespace
