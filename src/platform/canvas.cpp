@@ -84,12 +84,49 @@ void Canvas::PlaceRoot() {
   t.SetPosition({eye.x, eye.y, eye.z + planeDistance});
 }
 
+namespace {
+
+// Graphics, layout groups and canvases in creation order, so the drawing step looks only at them
+// rather than at every component. The engine's list grows in creation order; each pass takes in
+// only what was made since the last one.
+struct DrawnComponents {
+  std::vector<Ref<SceneComponent>> list;
+  uint64_t nextIndex = 0;  // creation index of the first component not yet looked at
+
+  void TakeInNew() {
+    const std::vector<SceneComponent*>& all = Engine::AllComponents();
+    size_t from = all.size();
+    while (from > 0 && (!all[from - 1] || all[from - 1]->creationIndex() >= nextIndex)) --from;
+    for (size_t i = from; i < all.size(); ++i) {
+      SceneComponent* c = all[i];
+      if (!c) continue;
+      nextIndex = c->creationIndex() + 1;
+      if (ComponentCast<Graphic>(c) || ComponentCast<LayoutGroup>(c) || ComponentCast<Canvas>(c))
+        list.emplace_back(c);
+    }
+    size_t live = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].get()) list[live++] = list[i];
+    list.resize(live);
+  }
+};
+
+DrawnComponents& Drawn() {
+  static DrawnComponents drawn;
+  return drawn;
+}
+
+}  // namespace
+
 void Canvas::ForceUpdateCanvases() {
   // One pass sorts the components; each kind then runs in creation order.
   std::vector<Canvas*> canvases;
   std::vector<LayoutGroup*> layouts;
   std::vector<Graphic*> graphics;
-  for (SceneComponent* c : Engine::AllComponents()) {
+  DrawnComponents& drawn = Drawn();
+  drawn.TakeInNew();
+  for (const Ref<SceneComponent>& ref : drawn.list) {
+    SceneComponent* c = ref.get();
     if (!c || !c->enabled() || c->IsDestroyPending()) continue;
     if (auto* graphic = ComponentCast<Graphic>(c)) {
       if (graphic->isActiveAndEnabled()) graphics.push_back(graphic);

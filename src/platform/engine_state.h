@@ -83,6 +83,18 @@ void Guarded(const char* what, const std::string& name, F&& f) {
   }
 }
 
+// The same for a component's hook: its name is looked up only when there is something to log.
+template <class F>
+void Guarded(const char* what, SceneComponent* c, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Exception(std::string(what) + " of " + c->name() + ": " + e.what());
+  } catch (...) {
+    Log::Exception(std::string(what) + " of " + c->name() + ": unknown exception");
+  }
+}
+
 // Everything the engine does to the objects it owns. Each group is defined in the file named
 // beside it.
 class EngineInternal {

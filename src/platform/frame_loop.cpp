@@ -43,7 +43,7 @@ void ForEachStarted(const char* what, F&& hook) {
   for (size_t i = 0; i < n; ++i) {
     SceneComponent* c = comps[i];
     if (!c || !c->hasStarted() || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
-    Guarded(what, c->name(), [&] { hook(c); });
+    Guarded(what, c, [&] { hook(c); });
   }
 }
 

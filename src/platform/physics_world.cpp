@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/engine_state.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -37,17 +38,6 @@ bool Usable(Collider2D* c) {
   if (!c || !c->IsAlive() || c->IsDestroyPending() || !c->enabled()) return false;
   SceneObject* o = c->gameObject();
   return o && !o->IsDestroyPending() && o->activeInHierarchy();
-}
-
-template <class F>
-void Guarded(const char* what, SceneComponent* c, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Exception(std::string(what) + " of " + c->name() + ": " + e.what());
-  } catch (...) {
-    Log::Exception(std::string(what) + " of " + c->name() + ": unknown exception");
-  }
 }
 
 }  // namespace

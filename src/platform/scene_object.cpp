@@ -81,16 +81,11 @@ SceneObject* SceneObject::Create(const std::string& name, SceneObject* parent) {
   return obj;
 }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->m_parent)
-    if (!o->m_activeSelf) return false;
-  return true;
-}
-
 void SceneObject::SetActive(bool active) {
   if (m_activeSelf == active) return;
   bool before = activeInHierarchy();
   m_activeSelf = active;
+  ++s_hierarchyEpoch;
   bool after = activeInHierarchy();
   if (before == after) return;
   if (after)
@@ -144,6 +139,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   bool before = activeInHierarchy();
   Scene* oldScene = scene();
   std::unique_ptr<SceneObject> owned = EngineInternal::Detach(this);
+  ++s_hierarchyEpoch;
   if (parent) {
     m_parent = parent;
     m_scene = nullptr;

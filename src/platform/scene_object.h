@@ -3,6 +3,7 @@
 // attached to them.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -105,7 +106,14 @@ class SceneObject : public Object {
   void SetLayerValue(int layer) { m_layer = layer; }
 
   bool activeSelf() const { return m_activeSelf; }
-  bool activeInHierarchy() const;
+  // Kept per object until any object's own flag or parent changes: the frame's passes ask it of
+  // every component's object several times a frame.
+  bool activeInHierarchy() const {
+    if (m_activeEpoch == s_hierarchyEpoch) return m_activeInHierarchy;
+    m_activeInHierarchy = m_activeSelf && (!m_parent || m_parent->activeInHierarchy());
+    m_activeEpoch = s_hierarchyEpoch;
+    return m_activeInHierarchy;
+  }
   void SetActive(bool active);
 
   Transform& transform() { return m_transform; }
@@ -194,6 +202,9 @@ class SceneObject : public Object {
   std::string m_tag = "Untagged";
   int m_layer = 0;
   bool m_activeSelf = true;
+  mutable bool m_activeInHierarchy = false;
+  mutable uint64_t m_activeEpoch = 0;  // the epoch m_activeInHierarchy was worked out in
+  static inline uint64_t s_hierarchyEpoch = 1;  // moves on with every change of a flag or a parent
   Transform m_transform;
   SceneObject* m_parent = nullptr;
   Scene* m_scene = nullptr;
