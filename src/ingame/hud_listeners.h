@@ -1,6 +1,7 @@
 #pragma once
 // The bus listeners of one HUD component, added while the application exists and removed
-// together. A copied component starts with none: removing the copy's would cut the original off.
+// together. A copied component starts with none: removing the copy's would cut off the component it
+// was copied from.
 #include <utility>
 #include <vector>
 
