@@ -40,8 +40,9 @@ class JsonTokenUpdate {
     return merged;
   }
 
-  // MergeInto by way of the record's written form: the record written without nulls, the patch
-  // merged into that document and the result read once, with no copy of the record.
+  // The patch merged into a record held in memory (the client's copy after a reply): the record is
+  // written without nulls, takes the patch as a saved document does, and is read back once, so the
+  // merge costs one write and one read and never copies the record.
   template <Record T>
   T MergeThroughDocument(const T& userData) const {
     Json document = WriteJson(userData, false);
