@@ -31,6 +31,7 @@
 #include "ingame/game_module.h"
 #include "ingame/generic_enemy.h"
 #include "ingame/meteor.h"
+#include "ingame/module_driver.h"
 #include "ingame/simple_wave.h"
 #include "ingame/vfx_manager.h"
 #include "ingame/world_info.h"
@@ -53,18 +54,6 @@ using engine::Vector3;
 constexpr float kEnemiesWorldWidth = 7.2f;
 constexpr float kEnemiesWorldHeight = 12.8f;
 constexpr Vector3 kEnemiesRunStart{0, -4.5f, 0};
-
-// The module driven as the run's controller drives it.
-class EnemiesRunDriver : public engine::ComponentBase<EnemiesRunDriver> {
- public:
-  void Update() override {
-    if (module) module->OnUpdate(engine::Time::deltaTime());
-  }
-  void LateUpdate() override {
-    if (module) module->OnLateUpdate(engine::Time::deltaTime());
-  }
-  GameModule* module = nullptr;
-};
 
 // The game booted to its front end with bundles "shared" and "animations", and what the run's
 // controller sets up before its module: the world and its area, the effects manager of bundle
@@ -135,7 +124,7 @@ class RunEnemiesInRunTest : public RunEnemiesTest {
                   std::any(character), std::any(formation), std::any(start), std::any(loading)});
     ASSERT_EQ(module->LoadError(), "");
     player = module->PlayerCharacter.get();
-    SceneObject::Create("Driver")->AddComponent<EnemiesRunDriver>()->module = module.get();
+    SceneObject::Create("Driver")->AddComponent<testing::ModuleDriver>()->module = module.get();
 
     GameDirector::GameFatalAttack.Add([this](DeathReason reason) { deaths.push_back(reason); });
     GameDirector::OnEnemyKilled.Add([this](GenericEnemy* enemy) { killed.push_back(enemy); });

@@ -158,11 +158,7 @@ TEST_F(GameRunTest, FlyInWavesABossTheLevelChangeAFatalMeteorAndResultsOnce) {
   driver = SceneObject::Create("Driver")->AddComponent<testing::ModuleDriver>();
   driver->module = module.get();
   bool loaded = false;
-  auto postLoad = [](GameModule* m, bool* done) -> engine::Routine {
-    co_await m->PostLoad();
-    *done = true;
-  };
-  driver->StartRoutine(postLoad(module.get(), &loaded));
+  driver->StartRoutine(testing::AwaitPostLoad(module.get(), &loaded));
   ASSERT_TRUE(harness.RunUntil([&] { return loaded; }, 5));
 
   // The controller's start: always firing, then the fly-in.

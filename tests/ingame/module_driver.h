@@ -2,6 +2,7 @@
 // The run's module driven each frame as the run's controller drives it: its update and late
 // update with the frame's time.
 #include "ingame/game_module.h"
+#include "platform/routine.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
 
@@ -17,5 +18,12 @@ class ModuleDriver : public engine::ComponentBase<ModuleDriver> {
   }
   GameModule* module = nullptr;
 };
+
+// The module's post-load routine, as the controller's scene-load routine awaits it; `done` is set
+// once it has ended.
+inline engine::Routine AwaitPostLoad(GameModule* module, bool* done) {
+  co_await module->PostLoad();
+  *done = true;
+}
 
 }  // namespace Pelleron::testing

@@ -22,6 +22,7 @@
 #include "ingame/frame_time.h"
 #include "ingame/game_director.h"
 #include "ingame/game_module.h"
+#include "ingame/module_driver.h"
 #include "ingame/module_run_fixture.h"
 #include "ingame/loot_manager.h"
 #include "ingame/meteor.h"
@@ -137,11 +138,7 @@ class PilotRun {
     driver->module = module.get();
     driver->input = input.get();
     bool loaded = false;
-    auto postLoad = [](GameModule* m, bool* done) -> engine::Routine {
-      co_await m->PostLoad();
-      *done = true;
-    };
-    driver->StartRoutine(postLoad(module.get(), &loaded));
+    driver->StartRoutine(testing::AwaitPostLoad(module.get(), &loaded));
     ASSERT_TRUE(harness.RunUntil([&] { return loaded; }, 5));
     module->AllowAlwaysShoot();
     module->Start_AlwaysFire();
