@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "app/app.h"
@@ -133,24 +132,42 @@ void Pilot::Release() {
   m_tapDown = false;
 }
 
+int Pilot::KindOf(engine::SceneComponent* c) {
+  // First match wins, in the order of the view's lists.
+  const Kind kind = engine::ComponentCast<BulletBase>(c)             ? Kind::Bullet
+                    : engine::ComponentCast<GenericEnemy>(c)         ? Kind::Enemy
+                    : engine::ComponentCast<Bounty>(c)               ? Kind::Drop
+                    : engine::ComponentCast<Meteor>(c)               ? Kind::Meteor
+                    : engine::ComponentCast<FallingComit>(c)         ? Kind::Warning
+                    : engine::ComponentCast<IG_PlayableCharacter>(c) ? Kind::Player
+                    : engine::ComponentCast<HUDController>(c)        ? Kind::Hud
+                    : engine::ComponentCast<UIResultsScreen>(c)      ? Kind::Results
+                    : engine::ComponentCast<UIRewardScreen>(c)       ? Kind::Offer
+                                                                     : Kind::None;
+  return static_cast<int>(kind);
+}
+
 void Pilot::Look() {
   m_view = {};
-  for (engine::SceneComponent* c : engine::Engine::AllComponents()) {
-    if (!c || c->IsDestroyPending()) continue;
-    // Which list a component belongs to is the same for every component of its class.
-    auto [kind, fresh] = m_kinds.try_emplace(&typeid(*c), Kind::None);
-    auto keep = [&](auto& list, Kind k) {
+  for (const engine::ComponentList::Entry& entry : m_watched.Refresh()) {
+    engine::SceneComponent* c = entry.component.get();
+    if (!c || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+    auto keep = [c](auto& list) {
       using T = std::remove_pointer_t<typename std::remove_reference_t<decltype(list)>::value_type>;
-      if (fresh ? !engine::ComponentCast<T>(c) : kind->second != k) return false;
-      kind->second = k;
-      if (c->isActiveAndEnabled()) list.push_back(engine::ComponentCast<T>(c));
-      return true;
+      list.push_back(engine::ComponentCast<T>(c));
     };
-    if (!fresh && kind->second == Kind::None) continue;
-    keep(m_view.bullets, Kind::Bullet) || keep(m_view.enemies, Kind::Enemy) || keep(m_view.drops, Kind::Drop) ||
-        keep(m_view.meteors, Kind::Meteor) || keep(m_view.warnings, Kind::Warning) ||
-        keep(m_view.players, Kind::Player) || keep(m_view.huds, Kind::Hud) || keep(m_view.results, Kind::Results) ||
-        keep(m_view.offers, Kind::Offer);
+    switch (static_cast<Kind>(entry.kind)) {
+      case Kind::Bullet: keep(m_view.bullets); break;
+      case Kind::Enemy: keep(m_view.enemies); break;
+      case Kind::Drop: keep(m_view.drops); break;
+      case Kind::Meteor: keep(m_view.meteors); break;
+      case Kind::Warning: keep(m_view.warnings); break;
+      case Kind::Player: keep(m_view.players); break;
+      case Kind::Hud: keep(m_view.huds); break;
+      case Kind::Results: keep(m_view.results); break;
+      case Kind::Offer: keep(m_view.offers); break;
+      case Kind::None: break;
+    }
   }
 }
 

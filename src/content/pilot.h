@@ -9,10 +9,10 @@
 // Its choices depend only on the game's state, so a seeded run repeats.
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/component_list.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/scene_object.h"
@@ -63,7 +63,8 @@ class Pilot {
   bool steering() const { return m_steering; }
 
  private:
-  // What is on the screen this frame, found in one pass over the components (active ones only).
+  // What is on the screen this frame, found in one pass over the watched components (active ones
+  // only).
   struct View {
     std::vector<IG_PlayableCharacter*> players;
     std::vector<GenericEnemy*> enemies;
@@ -77,8 +78,9 @@ class Pilot {
   };
   void Look();
   enum class Kind { None, Bullet, Enemy, Drop, Meteor, Warning, Player, Hud, Results, Offer };
-  // By class (its type record, not its name: names are hashed letter by letter).
-  std::unordered_map<const std::type_info*, Kind> m_kinds;
+  static int KindOf(engine::SceneComponent* c);
+  // The components of the kinds above, taken in as they are made.
+  engine::ComponentList m_watched{KindOf};
   // The first control or prompt that wants a tap, if any, with a name for the log.
   engine::SceneObject* ControlToTap(std::string* what);
   bool TapControl(engine::SceneObject* control, const std::string& what);

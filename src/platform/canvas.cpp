@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/camera.h"
+#include "platform/component_list.h"
 #include "platform/event_system.h"
 #include "platform/graphic.h"
 #include "platform/layout_group.h"
@@ -86,34 +87,14 @@ void Canvas::PlaceRoot() {
 
 namespace {
 
-// Graphics, layout groups and canvases in creation order, so the drawing step looks only at them
-// rather than at every component. The engine's list grows in creation order; each pass takes in
-// only what was made since the last one.
-struct DrawnComponents {
-  std::vector<Ref<SceneComponent>> list;
-  uint64_t nextIndex = 0;  // creation index of the first component not yet looked at
+// The drawing step looks only at graphics, layout groups and canvases.
+enum DrawnKind { kNotDrawn, kGraphic, kLayout, kCanvas };
 
-  void TakeInNew() {
-    const std::vector<SceneComponent*>& all = Engine::AllComponents();
-    size_t from = all.size();
-    while (from > 0 && (!all[from - 1] || all[from - 1]->creationIndex() >= nextIndex)) --from;
-    for (size_t i = from; i < all.size(); ++i) {
-      SceneComponent* c = all[i];
-      if (!c) continue;
-      nextIndex = c->creationIndex() + 1;
-      if (ComponentCast<Graphic>(c) || ComponentCast<LayoutGroup>(c) || ComponentCast<Canvas>(c))
-        list.emplace_back(c);
-    }
-    size_t live = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].get()) list[live++] = list[i];
-    list.resize(live);
-  }
-};
-
-DrawnComponents& Drawn() {
-  static DrawnComponents drawn;
-  return drawn;
+int DrawnKindOf(SceneComponent* c) {
+  if (ComponentCast<Graphic>(c)) return kGraphic;
+  if (ComponentCast<LayoutGroup>(c)) return kLayout;
+  if (ComponentCast<Canvas>(c)) return kCanvas;
+  return kNotDrawn;
 }
 
 }  // namespace
@@ -123,18 +104,16 @@ void Canvas::ForceUpdateCanvases() {
   std::vector<Canvas*> canvases;
   std::vector<LayoutGroup*> layouts;
   std::vector<Graphic*> graphics;
-  DrawnComponents& drawn = Drawn();
-  drawn.TakeInNew();
-  for (const Ref<SceneComponent>& ref : drawn.list) {
-    SceneComponent* c = ref.get();
-    if (!c || !c->enabled() || c->IsDestroyPending()) continue;
-    if (auto* graphic = ComponentCast<Graphic>(c)) {
-      if (graphic->isActiveAndEnabled()) graphics.push_back(graphic);
-    } else if (auto* layout = ComponentCast<LayoutGroup>(c)) {
-      if (layout->isActiveAndEnabled()) layouts.push_back(layout);
-    } else if (auto* canvas = ComponentCast<Canvas>(c)) {
-      if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
-    }
+  static ComponentList drawn(DrawnKindOf);
+  for (const ComponentList::Entry& entry : drawn.Refresh()) {
+    SceneComponent* c = entry.component.get();
+    if (!c || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+    if (entry.kind == kGraphic)
+      graphics.push_back(ComponentCast<Graphic>(c));
+    else if (entry.kind == kLayout)
+      layouts.push_back(ComponentCast<LayoutGroup>(c));
+    else
+      canvases.push_back(ComponentCast<Canvas>(c));
   }
   for (Canvas* canvas : canvases)
     if (canvas->isRootCanvas()) canvas->PlaceRoot();

@@ -49,6 +49,7 @@ void EngineInternal::ResetObjects() {
   S().destroyQueue.clear();
   S().routines.clear();
   S().components.clear();
+  for (auto& list : S().hooked) list.clear();
   S().holes = 0;
   S().sceneLoaded.clear();
   S().tick = 0;

@@ -2,6 +2,7 @@
 // The engine's own state, in one place, and the internal operations on the objects it owns. Only
 // the engine's files include this: routine.cpp, scene_component.cpp, scene_object.cpp,
 // scene_manager.cpp, templates.cpp, frame_loop.cpp and engine_state.cpp (which also runs the reset).
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -41,6 +42,11 @@ struct RoutineRoot {
 struct EngineState {
   std::vector<SceneComponent*> components;  // creation order; null where one was removed
   size_t holes = 0;
+  // The components whose class has each frame hook, in creation order; null where one was removed.
+  enum HookList { kUpdates, kLateUpdates, kFixedUpdates };
+  static constexpr std::array<uint8_t, 3> kHookOf{SceneComponent::kUpdateHook, SceneComponent::kLateUpdateHook,
+                                                  SceneComponent::kFixedUpdateHook};
+  std::array<std::vector<SceneComponent*>, 3> hooked;
   uint64_t nextCreationIndex = 1;
 
   std::vector<std::unique_ptr<Scene>> scenes;  // loaded scenes in load order

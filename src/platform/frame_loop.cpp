@@ -34,11 +34,11 @@ constexpr FramePhase kFrameOrder[] = {
      }},
 };
 
-// Runs `hook` on every started, enabled component of an active object, in creation order;
-// components added meanwhile wait for the next frame.
+// Runs `hook` on every started, enabled component of an active object whose class has it, in
+// creation order; components added meanwhile wait for the next frame.
 template <class F>
-void ForEachStarted(const char* what, F&& hook) {
-  auto& comps = S().components;
+void ForEachStarted(EngineState::HookList which, const char* what, F&& hook) {
+  auto& comps = S().hooked[which];
   size_t n = comps.size();
   for (size_t i = 0; i < n; ++i) {
     SceneComponent* c = comps[i];
@@ -143,7 +143,7 @@ void EngineInternal::RunFixedSteps() {
   while (Time::s_fixedDelta > 0 && Time::s_fixedAccumulator + 1e-9 >= Time::s_fixedDelta && guard++ < 1000) {
     Time::s_fixedAccumulator -= Time::s_fixedDelta;
     Time::s_inFixed = true;
-    ForEachStarted("FixedUpdate", [](SceneComponent* c) { c->FixedUpdate(); });
+    ForEachStarted(EngineState::kFixedUpdates, "FixedUpdate", [](SceneComponent* c) { c->FixedUpdate(); });
     RunSystems(FrameStep::Physics);
     Time::s_inFixed = false;
     Time::s_fixedTime += Time::s_fixedDelta;
@@ -164,11 +164,11 @@ void EngineInternal::RunPendingStarts() {
 }
 
 void EngineInternal::RunUpdates() {
-  ForEachStarted("Update", [](SceneComponent* c) { c->Update(); });
+  ForEachStarted(EngineState::kUpdates, "Update", [](SceneComponent* c) { c->Update(); });
 }
 
 void EngineInternal::RunLateUpdates() {
-  ForEachStarted("LateUpdate", [](SceneComponent* c) { c->LateUpdate(); });
+  ForEachStarted(EngineState::kLateUpdates, "LateUpdate", [](SceneComponent* c) { c->LateUpdate(); });
 }
 
 void EngineInternal::ProcessDestroys() {
@@ -188,6 +188,7 @@ void EngineInternal::ProcessDestroys() {
   if (S().holes > 0) {
     auto& comps = S().components;
     comps.erase(std::remove(comps.begin(), comps.end(), nullptr), comps.end());
+    for (auto& list : S().hooked) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     S().holes = 0;
   }
 }

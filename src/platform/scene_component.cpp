@@ -6,19 +6,30 @@
 
 namespace engine {
 
-SceneComponent::SceneComponent(const SceneComponent& other) : Object(other), m_enabled(other.m_enabled) {}
+SceneComponent::SceneComponent(const SceneComponent& other)
+    : Object(other), m_enabled(other.m_enabled), m_frameHooks(other.m_frameHooks) {}
+
+namespace {
+
+// Creation indexes grow along the engine's lists, so the entry is found by binary search.
+bool ClearEntry(std::vector<SceneComponent*>& list, SceneComponent* c) {
+  auto it = std::lower_bound(list.begin(), list.end(), c->creationIndex(), [](SceneComponent* e, uint64_t idx) {
+    return e ? e->creationIndex() < idx : true;
+  });
+  if (it == list.end() || *it != c) it = std::find(list.begin(), list.end(), c);
+  if (it == list.end()) return false;
+  *it = nullptr;
+  return true;
+}
+
+}  // namespace
 
 SceneComponent::~SceneComponent() {
   EngineInternal::StopRoutinesOf(this);
-  auto& comps = S().components;
-  // Creation indexes grow along the list, so the entry is found by binary search.
-  auto it = std::lower_bound(comps.begin(), comps.end(), m_creationIndex, [](SceneComponent* c, uint64_t idx) {
-    return c ? c->creationIndex() < idx : true;
-  });
-  if (it == comps.end() || *it != this) it = std::find(comps.begin(), comps.end(), this);
-  if (it != comps.end()) {
-    *it = nullptr;
+  if (ClearEntry(S().components, this)) {
     ++S().holes;
+    for (size_t i = 0; i < S().hooked.size(); ++i)
+      if (m_frameHooks & EngineState::kHookOf[i]) ClearEntry(S().hooked[i], this);
   }
 }
 

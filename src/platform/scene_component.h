@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -71,6 +72,10 @@ class SceneComponent : public Object {
   bool hasAwoken() const { return m_awoken; }
   bool hasStarted() const { return m_started; }
 
+  // The per-frame hooks a component's class may do something in. The frame's passes run only the
+  // components whose class has its own hook: most (colliders, renderers, UI graphics) have none.
+  enum FrameHooks : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kAllFrameHooks = 7 };
+
  private:
   friend class SceneObject;
   friend class Engine;
@@ -80,8 +85,23 @@ class SceneComponent : public Object {
   bool m_awoken = false;
   bool m_started = false;
   bool m_startQueued = false;
+  uint8_t m_frameHooks = kAllFrameHooks;  // a copy keeps its original's
   uint64_t m_creationIndex = 0;
 };
+
+// The frame hooks class T has beyond the empty ones of SceneComponent. A hook T's own code cannot
+// be named from here (declared private or protected, or overloaded) counts as present.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  using Plain = void (SceneComponent::*)();
+  uint8_t hooks = 0;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) hooks |= SceneComponent::kUpdateHook;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; })
+    hooks |= SceneComponent::kLateUpdateHook;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; })
+    hooks |= SceneComponent::kFixedUpdateHook;
+  return hooks;
+}
 
 template <class T, class Base = SceneComponent>
 class ComponentBase : public Base {

@@ -196,6 +196,8 @@ void SceneObject::Attach(std::unique_ptr<SceneComponent> component) {
   c->m_creationIndex = S().nextCreationIndex++;
   m_components.push_back(std::move(component));
   S().components.push_back(c);
+  for (size_t i = 0; i < S().hooked.size(); ++i)
+    if (c->m_frameHooks & EngineState::kHookOf[i]) S().hooked[i].push_back(c);
   if (Engine::IsBuilding()) {
     S().pendingActivation.emplace_back(c);
     return;

@@ -137,6 +137,7 @@ class SceneObject : public Object {
   T* AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
+    component->m_frameHooks = FrameHooksOf<T>();
     Attach(std::move(component));
     return raw;
   }

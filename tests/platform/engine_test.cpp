@@ -388,3 +388,82 @@ TEST_F(EngineTest, ResetClearsTheObjectsThenEveryModuleInStepOrder) {
                                     "framework 2", "ads", "preferences"};
   EXPECT_EQ(trace, expected);
 }
+
+namespace {
+
+// Every way a class comes by its frame hooks; the passes may skip only a class that has none.
+struct PublicHooks : ComponentBase<PublicHooks> {
+  std::string tag = "public";
+  void Update() override { Trace(tag + ".Update"); }
+  void LateUpdate() override { Trace(tag + ".LateUpdate"); }
+  void FixedUpdate() override { Trace(tag + ".FixedUpdate"); }
+};
+class PrivateHooks : public ComponentBase<PrivateHooks> {
+  void Update() override { Trace("private.Update"); }
+  void LateUpdate() override { Trace("private.LateUpdate"); }
+  void FixedUpdate() override { Trace("private.FixedUpdate"); }
+};
+class ProtectedHooks : public ComponentBase<ProtectedHooks> {
+ protected:
+  void Update() override { Trace("protected.Update"); }
+  void LateUpdate() override { Trace("protected.LateUpdate"); }
+  void FixedUpdate() override { Trace("protected.FixedUpdate"); }
+};
+struct InheritedHooks : ComponentBase<InheritedHooks, PublicHooks> {
+  InheritedHooks() { tag = "inherited"; }
+};
+struct OverloadedHooks : ComponentBase<OverloadedHooks> {
+  void Update() override { Trace("overloaded.Update"); }
+  void Update(int) {}
+  void LateUpdate() override { Trace("overloaded.LateUpdate"); }
+  void LateUpdate(int) {}
+  void FixedUpdate() override { Trace("overloaded.FixedUpdate"); }
+  void FixedUpdate(int) {}
+};
+struct NoHooks : ComponentBase<NoHooks> {
+  int value = 0;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, FramePassesRunEveryHookAClassHasInCreationOrder) {
+  harness.SetFrameTime(0.02f);  // one fixed step per frame
+  SceneObject* object = SceneObject::Create("hooks");
+  object->AddComponent<PublicHooks>();
+  object->AddComponent<NoHooks>();
+  object->AddComponent<PrivateHooks>();
+  object->AddComponent<ProtectedHooks>();
+  object->AddComponent<InheritedHooks>();
+  object->AddComponent<OverloadedHooks>();
+  Engine::Instantiate(*object);  // the copy's components keep their hooks
+  MakeRecorder("last");          // a class of no template of ours
+  harness.Step();                // starts
+  trace.clear();
+  harness.Step();
+  std::vector<std::string> expected;
+  for (const char* hook : {".FixedUpdate", ".Update", ".LateUpdate"}) {
+    for (int copy = 0; copy < 2; ++copy)
+      for (const char* tag : {"public", "private", "protected", "inherited", "overloaded"})
+        expected.push_back(std::string(tag) + hook);
+    expected.push_back(std::string("last") + hook);
+  }
+  EXPECT_EQ(trace, expected);
+}
+
+TEST_F(EngineTest, AComponentDestroyedAtOnceByAnEarlierHookMissesThatPass) {
+  struct Remover : ComponentBase<Remover> {
+    Ref<SceneObject> victim;
+    void Update() override { Engine::DestroyImmediate(victim.get()); }
+  };
+  auto* remover = SceneObject::Create("remover")->AddComponent<Remover>();
+  Recorder* victim = MakeRecorder("victim");
+  MakeRecorder("after");
+  harness.Step();
+  remover->victim = victim->gameObject();
+  trace.clear();
+  harness.Step(2);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "victim.Update"), 0);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "victim.LateUpdate"), 0);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "after.Update"), 2);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "after.LateUpdate"), 2);
+}
