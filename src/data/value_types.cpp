@@ -150,15 +150,20 @@ GameVersion::GameVersion(const Version& version)
       m_version(version) {}
 
 std::optional<GameVersion::Version> GameVersion::TryParse(std::string_view text) {
-  auto parts = Split(text, '.');
-  if (parts.size() < 2 || parts.size() > 4) return std::nullopt;
+  // Walks the parts in place: every record read parses its versions.
   int values[4] = {-1, -1, -1, -1};
-  for (size_t i = 0; i < parts.size(); ++i) {
-    auto part = parts[i];
-    if (part.empty()) return std::nullopt;
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), values[i]);
-    if (ec != std::errc() || end != part.data() + part.size() || values[i] < 0) return std::nullopt;
+  size_t count = 0, start = 0;
+  while (true) {
+    const size_t at = text.find('.', start);
+    const std::string_view part = text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+    if (count == 4 || part.empty()) return std::nullopt;
+    int& value = values[count++];
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (ec != std::errc() || end != part.data() + part.size() || value < 0) return std::nullopt;
+    if (at == std::string_view::npos) break;
+    start = at + 1;
   }
+  if (count < 2) return std::nullopt;
   return Version{values[0], values[1], values[2], values[3]};
 }
 
@@ -234,6 +239,11 @@ void JsonTraits<GameVersion>::Read(const Json& j, GameVersion& out) {
 }
 
 void JsonTraits<std::optional<GameVersion>>::Read(const Json& j, std::optional<GameVersion>& out) {
+  // A text is parsed once, not after a default version parsed first and then replaced.
+  if (j.is_string()) {
+    out.emplace(j.get_ref<const std::string&>());
+    return;
+  }
   GameVersion version;
   ReadValue(j, version);
   out = std::move(version);

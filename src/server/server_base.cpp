@@ -1,6 +1,8 @@
 #include "server/server_base.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "framework/core.h"
 #include "platform/json_read.h"
 #include "platform/log.h"
+#include "platform/read_file.h"
 #include "platform/time.h"
 #include "server/data_models.h"
 #include "utility/project_utility.h"
@@ -48,7 +51,37 @@ bool TextKeepsEveryValue(const Json& value) {
   }
 }
 
+// The last commit's bytes, document and record while no read has taken them. A read takes them
+// only when the file holds exactly those bytes, so a file written by anything else is read afresh.
+struct HeldSave {
+  CommittedSave save;
+  bool held = false;
+};
+thread_local HeldSave t_committed;
+bool g_useCommittedSave = true;
+
+// Moves the kept document and record into `saved` when `bytes` are the ones the last commit wrote.
+bool TakeCommittedSave(std::string_view bytes, SavedRecord& saved) {
+  if (!t_committed.held || !g_useCommittedSave) return false;
+  const std::vector<uint8_t>& written = t_committed.save.bytes;
+  if (written.size() != bytes.size() || !std::equal(written.begin(), written.end(), bytes.begin(),
+                                                    [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
+    return false;
+  saved.state = SavedRecord::State::Found;
+  saved.document = std::move(t_committed.save.document);
+  saved.record = std::move(t_committed.save.record);
+  t_committed = HeldSave{};
+  return true;
+}
+
 }  // namespace
+
+void RequestServer::UseCommittedSave(bool use) {
+  g_useCommittedSave = use;
+  t_committed = HeldSave{};
+}
+
+const CommittedSave* RequestServer::HeldCommittedSave() { return t_committed.held ? &t_committed.save : nullptr; }
 
 void RequestServer::StartRequest() { m_requestStartTime = static_cast<float>(engine::Time::time()); }
 
@@ -146,8 +179,17 @@ GameDatabase& RequestServer::ServerDatabase() {
 
 SavedRecord RequestServer::ReadSaveFile() {
   SavedRecord saved;
-  if (!ProjectUtility::FileExists(m_serverUserData)) return saved;
-  saved = ReadSaveBytes(ProjectUtility::ReadFile(m_serverUserData));
+  const std::string path = ProjectUtility::PathOf(m_serverUserData);
+  std::string bytes;
+  const engine::FileRead read = engine::ReadWholeFile(path, bytes);
+  if (read == engine::FileRead::Missing) return saved;
+  if (read == engine::FileRead::Failed) {
+    // Not a file (a folder of that name) reads as none; a file that cannot be read as damaged.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return saved;
+  }
+  if (TakeCommittedSave(bytes, saved)) return saved;
+  saved = ReadSaveBytes(bytes);
   if (saved.state == SavedRecord::State::Damaged)
     engine::Log::Error("[ServerBase] \"" + m_serverUserData + "\" cannot be read: " + saved.error);
   return saved;
@@ -193,16 +235,24 @@ UserLookup SavedUser::Lookup(std::string_view userId) {
 
 std::optional<UserDataModel> RequestServer::FindUser(std::string_view userId) { return SavedUser().Find(userId); }
 
-bool RequestServer::UpdateUser(const Json& changes, Json& document) {
+bool RequestServer::UpdateUser(const Json& changes, Json document) {
+  UserDataModel record;
   try {
-    JsonTokenUpdate(changes).MergeIntoDocument<UserDataModel>(document);
+    // The record read back from the merged document is what reading the written bytes gives.
+    record = JsonTokenUpdate(changes).MergeIntoDocument<UserDataModel>(document);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("[ServerBase] A patch does not fit the saved record: ") + e.what());
     return false;
   }
-  const std::vector<uint8_t> bytes = Json::to_bson(document);
-  return ProjectUtility::WriteFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                   m_serverUserData);
+  std::vector<uint8_t> bytes = Json::to_bson(document);
+  // Whatever a failed write leaves in the file is read afresh.
+  t_committed = HeldSave{};
+  if (!ProjectUtility::WriteFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                 m_serverUserData))
+    return false;
+  t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record)};
+  t_committed.held = true;
+  return true;
 }
 
 bool RequestServer::Save(const UserDataModel& user) {
@@ -232,7 +282,7 @@ void RequestServer::CommitAndReply(const Json& patch, SavedUser& user, const Rep
     exact = false;
     body = Write(answer);
   }
-  if (!UpdateUser(patch, user.document())) return ERROR_RETURN("the record could not be saved", reply);
+  if (!UpdateUser(patch, user.TakeDocument())) return ERROR_RETURN("the record could not be saved", reply);
   if (!exact) return Reply(true, ServerStatus::Done, body, reply);
   // The slot is cleared however the reply ends (a caller's callback may throw).
   struct Release {

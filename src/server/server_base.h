@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/game_database.h"
 #include "data/user_data_model.h"
@@ -70,6 +72,12 @@ class SavedUser {
 
   bool found() const { return m_found; }
   Json& document() { return m_document; }
+  // The document, handed to the commit that writes it: the record is no longer held afterwards,
+  // so a second commit of the same read is refused instead of writing an emptied document.
+  Json TakeDocument() {
+    m_found = false;
+    return std::move(m_document);
+  }
 
  private:
   Json m_document;
@@ -83,6 +91,13 @@ struct SavedRecord {
   Json document;         // the stored document (Found)
   UserDataModel record;  // the document read as a record (Found)
   std::string error;     // what was wrong with it (Damaged)
+};
+
+// What a commit wrote to "data.dat" and what reading those bytes gives, kept for the next read.
+struct CommittedSave {
+  std::vector<uint8_t> bytes;
+  Json document;
+  UserDataModel record;
 };
 
 // The part of every server that does not depend on its own type.
@@ -117,7 +132,9 @@ class RequestServer : public Core::Module {
   // The saved record when `userId` is the record's own id; none otherwise (an empty id, no file,
   // a damaged file, another id).
   static std::optional<UserDataModel> FindUser(std::string_view userId);
-  // "data.dat" read afresh: missing, damaged (logged) or found.
+  // "data.dat" read afresh: missing, damaged (logged) or found. When the file holds exactly the
+  // bytes the last commit wrote, the document and record that commit kept are taken instead of
+  // parsing, reading and checking those bytes again: they are what that reading gives.
   static SavedRecord ReadSaveFile();
   // The bytes of a "data.dat" read as a record: found or damaged (with the reason), not logged.
   static SavedRecord ReadSaveBytes(std::string_view bytes);
@@ -131,9 +148,15 @@ class RequestServer : public Core::Module {
       return ReadJson<U>(saved.document);
     }
   }
-  // Merges `changes` into the document read from the file and writes it. False (logged) when the
-  // patch does not fit the record or the file could not be written; nothing is written then.
-  static bool UpdateUser(const Json& changes, Json& document);
+  // For tests: whether a read of "data.dat" may take what the last commit kept (on by default), so
+  // the same requests can run both ways; and what the last commit kept while no read has taken it
+  // (null otherwise).
+  static void UseCommittedSave(bool use);
+  static const CommittedSave* HeldCommittedSave();
+  // Merges `changes` into the document read from the file and writes it; the written bytes, the
+  // document and its record are kept for the next read of the file. False (logged) when the patch
+  // does not fit the record or the file could not be written; nothing is written then.
+  static bool UpdateUser(const Json& changes, Json document);
   // Writes the record to "data.dat" (BSON, null members left out, atomically). False when it could
   // not be written; the old file is untouched then.
   static bool Save(const UserDataModel& user);

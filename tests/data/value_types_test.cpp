@@ -135,7 +135,7 @@ TEST(GameVersion, ParsingAndEquality) {
   EXPECT_TRUE(GameVersion("1.0.1") == "1.0.1");
   EXPECT_EQ(GameVersion("1.0").version().build, -1);
   EXPECT_EQ(GameVersion("1.2.3.4").version().revision, 4);
-  for (const char* bad : {"1.x", "1", "1.2.3.4.5", "1..2", "-1.0", "a.b"}) {
+  for (const char* bad : {"1.x", "1", "1.2.3.4.5", "1..2", "1.2.", ".1", "-1.0", "a.b"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Message([&] { GameVersion v(bad); }), "Failed to get game version");
   }

@@ -109,7 +109,48 @@ class RequestServerTest : public server_test::ServerFixture {
       }
       // The bytes of the record with the patch merged in, written afresh.
       EXPECT_EQ(SaveBytes(), ProjectUtility::WriteBson(JsonTokenUpdate(patch).MergeInto(record)));
+      ExpectTheKeptSaveIsAFreshRead();
+      ExpectTheSameAgainWithAndWithoutTheKeptSave(c, invoke);
     }
+  }
+
+  // What the commit kept is what reading the file's bytes afresh gives: the document with the same
+  // kinds of values (a number is an integer or a float as the BSON read makes it), the record, and
+  // the read's strictness check passed.
+  static void ExpectTheKeptSaveIsAFreshRead() {
+    const CommittedSave* kept = RequestServer::HeldCommittedSave();
+    ASSERT_NE(kept, nullptr);
+    const Bytes bytes = SaveBytes();
+    EXPECT_EQ(kept->bytes, bytes);
+    const SavedRecord fresh =
+        RequestServer::ReadSaveBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ASSERT_EQ(fresh.state, SavedRecord::State::Found) << fresh.error;
+    server_test::ExpectSameKinds(kept->document, fresh.document);
+    EXPECT_EQ(WriteJson(kept->record, true), WriteJson(fresh.record, true));
+  }
+
+  // The case's request once more on the file its first run committed: taking what that commit kept
+  // (the file holds exactly its bytes), and again on the same file read afresh. The replies and the
+  // bytes written agree.
+  static void ExpectTheSameAgainWithAndWithoutTheKeptSave(const RuleCase& c, const Invoke& invoke) {
+    ASSERT_NE(RequestServer::HeldCommittedSave(), nullptr);
+    const Bytes committed = SaveBytes();
+    Answer kept;
+    invoke(c.args, kept.Keep());
+    const Bytes keptBytes = SaveBytes();
+
+    WriteSaveBytes(committed);
+    RequestServer::UseCommittedSave(false);
+    Answer fresh;
+    invoke(c.args, fresh.Keep());
+    RequestServer::UseCommittedSave(true);
+
+    EXPECT_EQ(kept.calls, 1);
+    EXPECT_EQ(fresh.calls, 1);
+    EXPECT_EQ(kept.ok, fresh.ok);
+    EXPECT_EQ(kept.status, fresh.status);
+    EXPECT_EQ(kept.body, fresh.body);
+    EXPECT_EQ(keptBytes, SaveBytes());
   }
 
   // A payload cut inside its first text is refused and writes nothing.

@@ -29,6 +29,23 @@ namespace server_test {
 using Pelleron::Bytes;
 using Pelleron::Json;
 
+// Equal values of the same kinds at every depth: == alone takes 1, 1u and 1.0 for one another.
+inline void ExpectSameKinds(const Json& a, const Json& b, const std::string& at = "") {
+  ASSERT_EQ(static_cast<int>(a.type()), static_cast<int>(b.type())) << "at " << at << ": " << a << " / " << b;
+  if (a.is_object()) {
+    ASSERT_EQ(a.size(), b.size()) << "at " << at;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+      ASSERT_EQ(i.key(), j.key()) << "at " << at;
+      ExpectSameKinds(i.value(), j.value(), at + "." + i.key());
+    }
+  } else if (a.is_array()) {
+    ASSERT_EQ(a.size(), b.size()) << "at " << at;
+    for (size_t i = 0; i < a.size(); ++i) ExpectSameKinds(a[i], b[i], at + "[" + std::to_string(i) + "]");
+  } else {
+    EXPECT_EQ(a, b) << "at " << at;
+  }
+}
+
 class ServerFixture : public ::testing::Test {
  protected:
   // The frame time is a power of two so that 1.0 s is exactly four frames.

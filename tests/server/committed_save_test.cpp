@@ -1,0 +1,101 @@
+// The record a commit keeps for the next read of "data.dat": taken only while the file holds
+// exactly the bytes that commit wrote.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "platform/atomic_file.h"
+#include "server_fixture.h"
+#include "server_test_util.h"
+#include "test_server.h"
+
+using namespace server_test;
+
+namespace {
+
+class CommittedSaveTest : public ServerFixture {
+ protected:
+  void AddServers() override {
+    Pelleron::Core::TypeScan::Add(Pelleron::Core::ScanType::Of<GoldServer>().AutoStart());
+  }
+  // The gold request's answer: whether it succeeded.
+  static bool SetGold(int gold) {
+    bool ok = false;
+    int calls = 0;
+    GoldServer::instance()->Internal_SetGold(GoldServer::Payload(gold), [&](bool success, int64_t, const Bytes&) {
+      ok = success;
+      ++calls;
+    });
+    EXPECT_EQ(calls, 1);
+    return ok;
+  }
+};
+
+TEST_F(CommittedSaveTest, AFileWrittenByAnythingElseIsReadAfresh) {
+  const Json other = Json::parse(R"({"UID": "v", "bank": {"gold": 3, "pearls": 6}})");
+  Json fewerPearls = Record();
+  fewerPearls["bank"]["pearls"] = 4;
+  struct Case {
+    const char* what;
+    std::function<void(const Bytes& committed)> change;
+    bool ok;     // the next request's answer
+    int pearls;  // what "data.dat" holds then: the gold request leaves the pearls as the file had them
+  } cases[] = {
+      {"nothing changed", [](const Bytes&) {}, true, 10},
+      {"the same bytes written again", [](const Bytes& committed) { WriteSaveBytes(committed); }, true, 10},
+      {"the record with fewer pearls", [&](const Bytes&) { WriteSave(fewerPearls); }, true, 4},
+      {"another user's record", [&](const Bytes&) { WriteSave(other); }, false, 6},
+      {"a damaged file", [](const Bytes& committed) { WriteSaveBytes(Bytes(committed.begin(), committed.begin() + 9)); },
+       false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSave(Record());
+    ASSERT_TRUE(SetGold(7));
+    ASSERT_NE(Pelleron::RequestServer::HeldCommittedSave(), nullptr);
+    c.change(SaveBytes());
+    const Bytes before = SaveBytes();
+    EXPECT_EQ(SetGold(9), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(SaveBytes(), before);
+    }
+    if (c.pearls < 0) continue;
+    EXPECT_EQ(SavedDocument()["bank"]["gold"], c.ok ? 9 : 3);
+    EXPECT_EQ(SavedDocument()["bank"]["pearls"], c.pearls);
+  }
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Warning, "the saved record belongs to \"v\""));
+  EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "\"data.dat\" cannot be read"));
+}
+
+TEST_F(CommittedSaveTest, AFailedWriteKeepsNothingAndTheNextRequestReadsTheFile) {
+  WriteSave(Record());
+  ASSERT_TRUE(SetGold(7));
+  // The folder flush fails after the rename: the new bytes are in place, the save failed.
+  engine::testing::SetFolderFlushFailure(EIO);
+  EXPECT_FALSE(SetGold(8));
+  engine::testing::SetFolderFlushFailure(0);
+  EXPECT_EQ(Pelleron::RequestServer::HeldCommittedSave(), nullptr);
+  EXPECT_EQ(SavedDocument()["bank"]["gold"], 8);
+  ASSERT_TRUE(SetGold(9));
+  EXPECT_EQ(SavedDocument()["bank"]["gold"], 9);
+  EXPECT_EQ(SavedDocument()["bank"]["pearls"], 10);
+}
+
+TEST_F(CommittedSaveTest, OneReadIsCommittedOnce) {
+  WriteSave(Record());
+  Pelleron::SavedUser user;
+  ASSERT_TRUE(user.Find("u"));
+  std::vector<bool> answers;
+  auto keep = [&](bool ok, int64_t, const Bytes&) { answers.push_back(ok); };
+  Pelleron::RequestServer::CommitAndReply(Json::parse(R"({"bank": {"gold": 5}})"), user, keep);
+  const Bytes committed = SaveBytes();
+  // A second commit of the same read would merge into a document already handed over.
+  Pelleron::RequestServer::CommitAndReply(Json::parse(R"({"bank": {"pearls": 1}})"), user, keep);
+  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+  EXPECT_EQ(SaveBytes(), committed);
+  EXPECT_EQ(SavedDocument()["bank"]["gold"], 5);
+  EXPECT_EQ(SavedDocument()["bank"]["pearls"], 10);
+}
+
+}  // namespace
