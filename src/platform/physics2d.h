@@ -5,8 +5,10 @@
 // Bodies and fixtures follow the components at the start of every physics step: a collider
 // whose object has no rigid body sits on a static body; one under a dynamic body is a fixture of
 // it; one under a kinematic body (moved by game code) sits on a dynamic, gravity-free body whose
-// fixtures are sensors, placed at its object's world transform before each step, because Box2D
-// makes no contacts between kinematic and static bodies. Contacts found during a step are
+// colliders are sensors, placed at its object's world transform before each step, because Box2D
+// makes no contacts between kinematic and static bodies. The world meets those sensors itself
+// before each step (layer by layer, against each other and against Box2D's fixtures), so bullets
+// that never touch each other cost Box2D's broad phase nothing. Contacts found during a step are
 // queued and dispatched after it, ordered by the pair's creation indices (an exit before an
 // enter of the same pair); a contact is only reported while both colliders are enabled on
 // active objects, so disabling a collider ends its contacts without further callbacks.
@@ -19,6 +21,7 @@
 
 class b2Body;
 class b2Fixture;
+class b2Shape;
 
 namespace engine {
 
@@ -148,6 +151,7 @@ class Collider2D : public SceneComponent {
   Vector2 m_offset;
 
   b2Fixture* m_fixture = nullptr;
+  b2Shape* m_sensorShape = nullptr;  // instead of a fixture on a code-moved body, in its frame
   b2Body* m_ownBody = nullptr;     // the static body of a collider without a rigid body
   Rigidbody2D* m_host = nullptr;   // the rigid body holding m_fixture, if any
   struct FixtureKey {

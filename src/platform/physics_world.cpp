@@ -21,6 +21,9 @@ constexpr float kShapeTolerance = 1e-4f;
 // A dynamic body is carried to its object when game code moved the object by more than this.
 constexpr float kTeleportTolerance = 1e-5f;
 constexpr float kFriction = 0.4f;
+// A sensor's box is widened by this before pairs are looked for, so that shapes closer than
+// Box2D's overlap tolerance are still tested.
+constexpr float kSensorMargin = 1e-3f;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 
@@ -31,6 +34,34 @@ Vector2 Rotate(const Vector2& v, float radians) {
 }
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+// The shape of a collider in its body's frame.
+std::unique_ptr<b2Shape> MakeShape(bool circle, b2Vec2 centre, float angle, float ex, float ey) {
+  if (circle) {
+    auto shape = std::make_unique<b2CircleShape>();
+    shape->m_p = centre;
+    shape->m_radius = ex;
+    return shape;
+  }
+  auto shape = std::make_unique<b2PolygonShape>();
+  shape->SetAsBox(ex, ey, centre, angle);
+  return shape;
+}
+
+// Box2D's own test for a sensor contact; a box is passed first, as Box2D's contacts hold it.
+bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, uint64_t ida, const b2Shape* b, const b2Transform& xb,
+                   uint64_t idb) {
+  bool swap = a->GetType() == b->GetType() ? idb < ida : a->GetType() == b2Shape::e_circle;
+  return swap ? b2TestOverlap(b, 0, a, 0, xb, xa) : b2TestOverlap(a, 0, b, 0, xa, xb);
+}
+
+void Widen(b2AABB& box) {
+  box.lowerBound -= b2Vec2(kSensorMargin, kSensorMargin);
+  box.upperBound += b2Vec2(kSensorMargin, kSensorMargin);
+}
+
+// A body whose contacts Box2D brings up to date this step: awake and not static.
+bool Moving(const b2Body* body) { return body->GetType() != b2_staticBody && body->IsAwake(); }
 
 // Enabled, on an active object, and not about to be destroyed: only such colliders take part in
 // contact callbacks.
@@ -86,14 +117,24 @@ void PhysicsWorld::Unregister(Rigidbody2D* b) {
 
 void PhysicsWorld::RemoveFixture(Collider2D* c) {
   if (!m_world) return;
-  if (c->m_fixture) {
-    b2Body* body = c->m_fixture->GetBody();
-    body->DestroyFixture(c->m_fixture);  // ends its contacts through EndContact
-    c->m_fixture = nullptr;
+  if (c->m_fixture || c->m_sensorShape) {
+    EndSensorContacts(c);
+    bool massChanges = c->m_fixture != nullptr;
+    if (c->m_fixture) {
+      b2Body* body = c->m_fixture->GetBody();
+      body->DestroyFixture(c->m_fixture);  // ends its contacts through EndContact
+      c->m_fixture = nullptr;
+    } else {
+      delete c->m_sensorShape;
+      c->m_sensorShape = nullptr;
+      auto at = std::find(m_sensors.begin(), m_sensors.end(), c);
+      *at = m_sensors.back();
+      m_sensors.pop_back();
+    }
     if (Rigidbody2D* host = c->m_host) {
       auto& list = host->m_attached;
       list.erase(std::remove(list.begin(), list.end(), c), list.end());
-      ApplyMass(host);
+      if (massChanges) ApplyMass(host);
     }
   }
   c->m_host = nullptr;
@@ -213,7 +254,7 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
 
   auto near = [](float a, float b) { return std::fabs(a - b) <= kShapeTolerance; };
   const auto& old = c->m_key;
-  bool same = c->m_fixture && c->m_host == rb && near(old.x, key.x) && near(old.y, key.y) &&
+  bool same = (c->m_fixture || c->m_sensorShape) && c->m_host == rb && near(old.x, key.x) && near(old.y, key.y) &&
               near(old.angle, key.angle) && near(old.ex, key.ex) && near(old.ey, key.ey) &&
               old.sensor == key.sensor && old.layer == key.layer;
   if (same) {
@@ -227,6 +268,15 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
     return;
   }
   RemoveFixture(c);
+  if (rb && rb->m_bodyKind == RigidbodyType2D::Kinematic) {
+    // Met by the world itself before each step (CollideSensors), out of Box2D's broad phase.
+    c->m_sensorShape = MakeShape(c->shape() == Collider2D::Shape::Circle, b2Vec2(key.x, key.y), key.angle, key.ex, key.ey).release();
+    m_sensors.push_back(c);
+    c->m_key = key;
+    c->m_host = rb;
+    rb->m_attached.push_back(c);
+    return;
+  }
   b2Body* body = nullptr;
   if (rb) {
     body = rb->m_body;
@@ -245,17 +295,9 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
     c->m_ownBody = World().CreateBody(&def);
     body = c->m_ownBody;
   }
-  b2PolygonShape box;
-  b2CircleShape circle;
+  std::unique_ptr<b2Shape> shape = MakeShape(c->shape() == Collider2D::Shape::Circle, b2Vec2(key.x, key.y), key.angle, key.ex, key.ey);
   b2FixtureDef def;
-  if (c->shape() == Collider2D::Shape::Circle) {
-    circle.m_p.Set(key.x, key.y);
-    circle.m_radius = key.ex;
-    def.shape = &circle;
-  } else {
-    box.SetAsBox(key.ex, key.ey, b2Vec2(key.x, key.y), key.angle);
-    def.shape = &box;
-  }
+  def.shape = shape.get();
   def.density = 1;
   def.friction = kFriction;
   def.isSensor = key.sensor;
@@ -356,6 +398,7 @@ void PhysicsWorld::Step(float seconds) {
     b->m_pendingForce = {};
     b->m_pendingTorque = 0;
   }
+  CollideSensors();
   world.Step(seconds, kVelocityIterations, kPositionIterations);
   WriteBack();
   Dispatch();
@@ -366,14 +409,148 @@ void PhysicsWorld::Queue(b2Contact* contact, bool enter) {
   Collider2D* b = ColliderOf(contact->GetFixtureB());
   if (!a || !b) return;
   if (a->creationIndex() > b->creationIndex()) std::swap(a, b);
+  Queue(a, b, enter);
+}
+
+void PhysicsWorld::Queue(Collider2D* a, Collider2D* b, bool enter) {
+  // A collider being destroyed reads as none here, so it is passed to no callback.
   ContactEvent e;
   e.enter = enter;
   e.idA = a->creationIndex();
   e.idB = b->creationIndex();
-  // A collider being destroyed reads as none here, so it is passed to no callback.
   e.a = Ref<Collider2D>(a);
   e.b = Ref<Collider2D>(b);
   m_events.push_back(std::move(e));
+}
+
+// Box2D's contact rules, applied to the sensors of code-moved bodies: a pair is looked at when
+// the layers touch and one side moves (awake, not static; a pair resting on both sides keeps
+// its state), and touches when Box2D's own overlap test says so. Box2D would do the same in the
+// step's contact update, where both are already placed; the broad phase is done here layer pair
+// by layer pair, so sensors on layers that never touch are never paired.
+void PhysicsWorld::CollideSensors() {
+  auto& entries = m_sensorEntries;
+  entries.clear();
+  for (Collider2D* c : m_sensors) {
+    SensorEntry e;
+    e.body = c->m_host->m_body;
+    c->m_sensorShape->ComputeAABB(&e.box, e.body->GetTransform(), 0);
+    Widen(e.box);
+    e.layer = c->m_key.layer;
+    e.id = c->creationIndex();
+    e.collider = c;
+    e.awake = e.body->IsAwake();
+    entries.push_back(e);
+  }
+  std::sort(entries.begin(), entries.end(), [](const SensorEntry& x, const SensorEntry& y) {
+    if (x.layer != y.layer) return x.layer < y.layer;
+    if (x.box.lowerBound.x != y.box.lowerBound.x) return x.box.lowerBound.x < y.box.lowerBound.x;
+    return x.id < y.id;
+  });
+  m_sensorNow.clear();
+
+  // Against the fixtures of Box2D's bodies (static and dynamic).
+  struct Query : b2QueryCallback {
+    PhysicsWorld* world = nullptr;
+    const SensorEntry* entry = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      world->TestSensorWithFixture(*entry, f);
+      return true;
+    }
+  } query;
+  query.world = this;
+  for (const SensorEntry& e : entries) {
+    query.entry = &e;
+    World().QueryAABB(&query, e.box);
+  }
+
+  // Against each other: a sweep along x within a layer, or across two layers that touch.
+  std::vector<std::pair<size_t, size_t>> layers;  // [begin, end) of each layer's entries
+  for (size_t i = 0; i < entries.size();) {
+    size_t end = i;
+    while (end < entries.size() && entries[end].layer == entries[i].layer) ++end;
+    layers.emplace_back(i, end);
+    i = end;
+  }
+  for (size_t g = 0; g < layers.size(); ++g) {
+    auto [begin, end] = layers[g];
+    if (LayersTouch(entries[begin].layer, entries[begin].layer))
+      for (size_t i = begin; i < end; ++i)
+        for (size_t k = i + 1; k < end && entries[k].box.lowerBound.x <= entries[i].box.upperBound.x; ++k)
+          TestSensorPair(entries[i], entries[k]);
+    for (size_t h = g + 1; h < layers.size(); ++h) {
+      auto [other, otherEnd] = layers[h];
+      if (!LayersTouch(entries[begin].layer, entries[other].layer)) continue;
+      size_t i = begin, j = other;
+      while (i < end && j < otherEnd) {
+        if (entries[i].box.lowerBound.x <= entries[j].box.lowerBound.x) {
+          for (size_t k = j; k < otherEnd && entries[k].box.lowerBound.x <= entries[i].box.upperBound.x; ++k)
+            TestSensorPair(entries[i], entries[k]);
+          ++i;
+        } else {
+          for (size_t k = i; k < end && entries[k].box.lowerBound.x <= entries[j].box.upperBound.x; ++k)
+            TestSensorPair(entries[k], entries[j]);
+          ++j;
+        }
+      }
+    }
+  }
+
+  // Pairs at rest on both sides keep touching while their layers still touch.
+  auto moving = [](Collider2D* c) {
+    return c->m_sensorShape ? c->m_host->m_body->IsAwake() : Moving(c->m_fixture->GetBody());
+  };
+  for (const SensorPair& p : m_sensorTouching)
+    if (!moving(p.a) && !moving(p.b) && LayersTouch(p.a->m_key.layer, p.b->m_key.layer)) m_sensorNow.push_back(p);
+  std::sort(m_sensorNow.begin(), m_sensorNow.end());
+
+  // What changed since the last step.
+  auto was = m_sensorTouching.begin(), now = m_sensorNow.begin();
+  while (was != m_sensorTouching.end() || now != m_sensorNow.end()) {
+    if (now == m_sensorNow.end() || (was != m_sensorTouching.end() && *was < *now)) {
+      Queue(was->a, was->b, false);
+      ++was;
+    } else if (was == m_sensorTouching.end() || *now < *was) {
+      Queue(now->a, now->b, true);
+      ++now;
+    } else {
+      ++was;
+      ++now;
+    }
+  }
+  std::swap(m_sensorTouching, m_sensorNow);
+}
+
+void PhysicsWorld::TestSensorPair(const SensorEntry& x, const SensorEntry& y) {
+  if (x.box.lowerBound.y > y.box.upperBound.y || y.box.lowerBound.y > x.box.upperBound.y) return;
+  if (x.body == y.body || (!x.awake && !y.awake)) return;
+  const b2Shape* sx = x.collider->m_sensorShape;
+  const b2Shape* sy = y.collider->m_sensorShape;
+  if (!ShapesOverlap(sx, x.body->GetTransform(), x.id, sy, y.body->GetTransform(), y.id)) return;
+  if (x.id < y.id) m_sensorNow.push_back({x.id, y.id, x.collider, y.collider});
+  else m_sensorNow.push_back({y.id, x.id, y.collider, x.collider});
+}
+
+void PhysicsWorld::TestSensorWithFixture(const SensorEntry& x, b2Fixture* f) {
+  Collider2D* other = ColliderOf(f);
+  if (!other) return;
+  b2Body* body = f->GetBody();
+  if (!x.awake && !Moving(body)) return;
+  if (!LayersTouch(x.layer, other->m_key.layer)) return;
+  uint64_t id = other->creationIndex();
+  if (!ShapesOverlap(x.collider->m_sensorShape, x.body->GetTransform(), x.id, f->GetShape(), body->GetTransform(), id))
+    return;
+  if (x.id < id) m_sensorNow.push_back({x.id, id, x.collider, other});
+  else m_sensorNow.push_back({id, x.id, other, x.collider});
+}
+
+// As Box2D does when a fixture goes: its touching contacts end at once.
+void PhysicsWorld::EndSensorContacts(Collider2D* c) {
+  auto ends = [c](const SensorPair& p) { return p.a == c || p.b == c; };
+  for (const SensorPair& p : m_sensorTouching)
+    if (ends(p)) Queue(p.a, p.b, false);
+  m_sensorTouching.erase(std::remove_if(m_sensorTouching.begin(), m_sensorTouching.end(), ends),
+                         m_sensorTouching.end());
 }
 
 void PhysicsWorld::BeginContact(b2Contact* contact) { Queue(contact, true); }
@@ -498,10 +675,22 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(const Vector2& centre, floa
   box.lowerBound.Set(centre.x - radius, centre.y - radius);
   box.upperBound.Set(centre.x + radius, centre.y + radius);
   World().QueryAABB(&query, box);
+  auto inMask = [layerMask](const Collider2D* c) {
+    return (static_cast<unsigned>(layerMask) >> (c->m_key.layer & 31)) & 1u;
+  };
   for (b2Fixture* f : query.found) {
     Collider2D* c = ColliderOf(f);
-    if (!c || !((static_cast<unsigned>(layerMask) >> (c->m_key.layer & 31)) & 1u)) continue;
+    if (!c || !inMask(c)) continue;
     if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform())) continue;
+    out.push_back(c);
+  }
+  for (Collider2D* c : m_sensors) {
+    const b2Transform& xf = c->m_host->m_body->GetTransform();
+    b2AABB shapeBox;
+    c->m_sensorShape->ComputeAABB(&shapeBox, xf, 0);
+    Widen(shapeBox);
+    if (!inMask(c) || !b2TestOverlap(shapeBox, box)) continue;
+    if (!b2TestOverlap(&circle, 0, c->m_sensorShape, 0, at, xf)) continue;
     out.push_back(c);
   }
   std::sort(out.begin(), out.end(), [](Collider2D* x, Collider2D* y) { return x->creationIndex() < y->creationIndex(); });
@@ -516,12 +705,14 @@ int PhysicsWorld::fixtureCount() const {
   if (!m_world) return 0;
   for (const b2Body* body = m_world->GetBodyList(); body; body = body->GetNext())
     for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ++n;
-  return n;
+  return n + static_cast<int>(m_sensors.size());
 }
 
 void PhysicsWorld::Reset() {
   for (Collider2D* c : m_colliders) {
     c->m_fixture = nullptr;
+    delete c->m_sensorShape;
+    c->m_sensorShape = nullptr;
     c->m_ownBody = nullptr;
     c->m_host = nullptr;
   }
@@ -535,6 +726,8 @@ void PhysicsWorld::Reset() {
   }
   m_events.clear();
   m_touching.clear();
+  m_sensors.clear();
+  m_sensorTouching.clear();
   m_dispatching = false;
   gravity = {0, -9.81f};
   autoSimulation = true;
