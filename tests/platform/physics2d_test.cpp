@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,65 @@ TEST_F(Physics2DTest, TheLayerMatrixFiltersContacts) {
   coin->SetLayerValue(character);  // a changed layer is filtered again
   harness.Step();
   EXPECT_EQ(Take(), (Lines{"player enter coin", "coin enter player", "coin enter other", "other enter coin"}));
+}
+
+// A crowd of code-moved sensors on three layers meets exactly the pairs whose boxes overlap and
+// whose layers touch, whichever order they lie in along the sweep.
+TEST_F(Physics2DTest, ACrowdOfCodeMovedSensorsMeetsEveryOverlappingPairOfLayersThatTouch) {
+  const int shots = 10, foes = 11, ghosts = 12;
+  Physics2D::IgnoreLayerCollision(shots, shots);
+  Physics2D::IgnoreLayerCollision(shots, ghosts);
+  struct Placed {
+    SceneObject* object;
+    Vector2 at;
+    int layer;
+  };
+  std::vector<Placed> crowd;
+  for (int i = 0; i < 30; ++i) {
+    // On a 0.3 grid, so two unit boxes are either 0.9 apart or less (overlapping) or 1.2 or more.
+    Vector2 at{0.3f * static_cast<float>(i * 7 % 13), 0.3f * static_cast<float>(i * 5 % 11)};
+    int layer = i % 3 == 0 ? shots : i % 3 == 1 ? foes : ghosts;
+    SceneObject* o = Sensor("s" + std::to_string(i), at);
+    o->SetLayerValue(layer);
+    crowd.push_back({o, at, layer});
+  }
+  using Pairs = std::set<std::pair<std::string, std::string>>;
+  auto expected = [&](auto&& keep) {
+    Pairs out;
+    for (size_t i = 0; i < crowd.size(); ++i)
+      for (size_t k = i + 1; k < crowd.size(); ++k) {
+        const Placed& a = crowd[i];
+        const Placed& b = crowd[k];
+        bool overlap = std::fabs(a.at.x - b.at.x) < 1 && std::fabs(a.at.y - b.at.y) < 1;
+        if (overlap && !Physics2D::GetIgnoreLayerCollision(a.layer, b.layer) && keep(a, b))
+          out.insert(std::minmax(a.object->name(), b.object->name()));
+      }
+    return out;
+  };
+  // Each contact is told to both sides: both lines must be there.
+  auto met = [&](const std::string& what) {
+    Pairs seen, out;
+    for (const std::string& line : Take()) {
+      std::istringstream words(line);
+      std::string self, verb, other;
+      words >> self >> verb >> other;
+      EXPECT_EQ(verb, what) << line;
+      auto pair = std::minmax(self, other);
+      if (!seen.insert(pair).second) out.insert(pair);
+    }
+    EXPECT_EQ(seen, out) << "a contact told to one side only";
+    return out;
+  };
+
+  harness.Step();
+  Pairs entered = met("enter");
+  EXPECT_EQ(entered, expected([](const Placed&, const Placed&) { return true; }));
+  EXPECT_GT(entered.size(), 40u);
+
+  for (Placed& p : crowd)
+    if (p.layer == shots) p.object->GetComponent<Rigidbody2D>()->MovePosition(p.at + Vector2{20, 0});
+  harness.Step();
+  EXPECT_EQ(met("exit"), expected([&](const Placed& a, const Placed& b) { return a.layer == shots || b.layer == shots; }));
 }
 
 TEST_F(Physics2DTest, OverlapCircleTestsShapesWithTriggersAndTheMask) {
