@@ -299,7 +299,10 @@ void RequestServer::Reply(bool success, int64_t status, const Bytes& body, const
 void RequestServer::UpdateUserData(const Json& changes) {
   App* app = App::Instance();
   if (!app) return;
-  app->DispatchEvent(SystemEvent::UserDataUpdated, {std::make_any<JsonTokenUpdate>(changes)});
+  // Made in place: a braced list would copy the patch once more.
+  Core::EventArgs args;
+  args.emplace_back(std::in_place_type<JsonTokenUpdate>, changes);
+  app->DispatchEvent(SystemEvent::UserDataUpdated, args);
 }
 
 std::string RequestServer::ClientUserId() {
