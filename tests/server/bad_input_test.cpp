@@ -156,6 +156,14 @@ TEST_F(BadInputTest, NoSaveFileOrNoIdIsNotFound) {
   Answer noId;
   GoldServer::instance()->Internal_SetGold(GoldServer::Payload(1), Keep(noId));
   ExpectRefused(noId, "no id");
+  // A folder of that name holds no record: refused as none, not reported as a damaged file.
+  Pelleron::ProjectUtility::DeleteFile("data.dat");
+  std::filesystem::create_directories(SavePath());
+  app->UserID = "u";
+  Answer folder;
+  GoldServer::instance()->Internal_SetGold(GoldServer::Payload(1), Keep(folder));
+  ExpectRefused(folder, "a folder");
+  EXPECT_FALSE(harness.log().Contains(engine::LogLevel::Error, "cannot be read"));
 }
 
 }  // namespace
