@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,15 @@ std::string ReadText(const std::filesystem::path& path) {
 
 using Clock = std::chrono::steady_clock;
 
-double MicrosecondsEach(Clock::duration total, benchmark::State& state) {
+// The calling thread's own CPU time: what it ran, in user space and in the kernel, without the time
+// it waited for a core while other programs ran.
+std::chrono::nanoseconds ThreadCpuNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+double MicrosecondsEach(std::chrono::nanoseconds total, benchmark::State& state) {
   return std::chrono::duration<double, std::micro>(total).count() / static_cast<double>(state.iterations());
 }
 
@@ -115,12 +124,14 @@ struct RequestSetup {
   }
 
   // One upgrade, its completion included, its time added to `spent`; false when it was refused.
-  bool Upgrade(Clock::duration& spent) {
+  bool Upgrade(Clock::duration& spent, std::chrono::nanoseconds* cpu = nullptr) {
     bool ok = false;
+    const auto c0 = ThreadCpuNow();
     const auto t0 = Clock::now();
     BenchSkillServer::UpgradeSkill("angel", "doubleUp", [&](bool success) { ok = success; });
     loop->OnLateUpdate(1.0f);  // the completion falls due
     spent += Clock::now() - t0;
+    if (cpu) *cpu += ThreadCpuNow() - c0;
     ++level;
     return ok;
   }
@@ -188,6 +199,7 @@ std::string BareRead(const std::string& path) {
 // What the iterations of a request beside its bare file system calls add up to.
 struct SideBySide {
   Clock::duration request{}, read{}, write{};
+  std::chrono::nanoseconds requestCpu{}, readCpu{}, writeCpu{};  // the same by the thread's CPU clock
 };
 
 // Each iteration: one request, then the bare read of the bytes it left in "data.dat" and their
@@ -197,16 +209,20 @@ bool RequestsBesideAtomicWrites(RequestSetup& setup, benchmark::State& state, Si
   const std::string barePath = ProjectUtility::PathOf("bare.dat");
   for (auto _ : state) {
     setup.StartOverWhenMaxed();
-    if (!setup.Upgrade(spent.request)) {
+    if (!setup.Upgrade(spent.request, &spent.requestCpu)) {
       state.SkipWithError("the upgrade was refused");
       return false;
     }
+    const auto c0 = ThreadCpuNow();
     const auto t0 = Clock::now();
     const std::string bytes = BareRead(dataPath);
     const auto t1 = Clock::now();
+    const auto c1 = ThreadCpuNow();
     BareAtomicWrite(barePath, bytes);
     spent.read += t1 - t0;
     spent.write += Clock::now() - t1;
+    spent.readCpu += c1 - c0;
+    spent.writeCpu += ThreadCpuNow() - c1;
   }
   return true;
 }
@@ -227,7 +243,8 @@ BENCHMARK(BM_RequestToAtomicWriteRatio)->MinTime(2.0)->Unit(benchmark::kMicrosec
 // The request's CPU part: the same iterations with the persistent folder in memory (/dev/shm),
 // where a flush waits for nothing. The request's own file system calls are those of the bare read
 // and the bare atomic write of its bytes, so what is left after them is the request's own work
-// (cpu_us = request_us - read_us - atomic_write_us).
+// (cpu_us = request_us - read_us - atomic_write_us; thread_cpu_us is that difference by the
+// thread's CPU clock).
 void BM_RequestWithoutFlushes(benchmark::State& state) {
   const std::filesystem::path folder = std::filesystem::path("/dev/shm") / ("request_bench_" + std::to_string(::getpid()));
   std::error_code ec;
@@ -241,6 +258,8 @@ void BM_RequestWithoutFlushes(benchmark::State& state) {
       state.counters["read_us"] = MicrosecondsEach(spent.read, state);
       state.counters["atomic_write_us"] = MicrosecondsEach(spent.write, state);
       state.counters["cpu_us"] = MicrosecondsEach(spent.request - spent.read - spent.write, state);
+      // The same difference by the thread's CPU clock, which a busy machine does not stretch.
+      state.counters["thread_cpu_us"] = MicrosecondsEach(spent.requestCpu - spent.readCpu - spent.writeCpu, state);
     }
   }
   std::filesystem::remove_all(folder, ec);
