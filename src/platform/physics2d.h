@@ -4,11 +4,11 @@
 //
 // Bodies and fixtures follow the components at the start of every physics step: a collider
 // whose object has no rigid body sits on a static body; one under a dynamic body is a fixture of
-// it; one under a kinematic body (moved by game code) sits on a dynamic, gravity-free body whose
-// colliders are sensors, placed at its object's world transform before each step, because Box2D
-// makes no contacts between kinematic and static bodies. The world meets those sensors itself
-// before each step (layer by layer, against each other and against Box2D's fixtures), so bullets
-// that never touch each other cost Box2D's broad phase nothing. Contacts found during a step are
+// it; one under a kinematic body (moved by game code) is a sensor the world keeps and meets
+// itself before each step, with Box2D's overlap test and its rules for bodies at rest, once the
+// body is placed at its object's world transform (Box2D makes no contacts between kinematic and
+// static bodies, and its broad phase would pair every bullet with its neighbours only for the
+// layer matrix to refuse them; the world pairs only layers that touch). Contacts found during a step are
 // queued and dispatched after it, ordered by the pair's creation indices (an exit before an
 // enter of the same pair); a contact is only reported while both colliders are enabled on
 // active objects, so disabling a collider ends its contacts without further callbacks.
@@ -119,6 +119,9 @@ class Rigidbody2D : public ComponentBase<Rigidbody2D> {
   Vector3 m_writtenPosition;  // what the last step wrote into the transform
   float m_writtenAngle = 0;
   bool m_warned = false;
+  // A code-moved body's rest, kept by the world: its contacts with resting bodies stand still.
+  bool m_asleep = false;
+  float m_sleepTime = 0;
 };
 
 class Collider2D : public SceneComponent {

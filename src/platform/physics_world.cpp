@@ -185,7 +185,9 @@ void PhysicsWorld::SyncBody(Rigidbody2D* b) {
   b->m_warned = false;
   b2BodyDef def;
   bool codeMoved = b->m_type == RigidbodyType2D::Kinematic;
-  def.type = b->m_type == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
+  // A code-moved body carries no Box2D fixture (its sensors are the world's) and is not
+  // integrated: a static body Box2D only keeps the place of, with the sleep of a body at rest.
+  def.type = b->m_type == RigidbodyType2D::Dynamic ? b2_dynamicBody : b2_staticBody;
   def.position.Set(p.x, p.y);
   def.angle = angle * kDegToRad;
   def.gravityScale = codeMoved ? 0.0f : b->m_gravityScale;
@@ -198,6 +200,8 @@ void PhysicsWorld::SyncBody(Rigidbody2D* b) {
   b->m_bodyKind = b->m_type;
   b->m_writtenPosition = p;
   b->m_writtenAngle = angle;
+  b->m_asleep = false;
+  b->m_sleepTime = 0;
   ApplyMass(b);
 }
 
@@ -334,14 +338,11 @@ void PhysicsWorld::PlaceBody(Rigidbody2D* b, float seconds) {
       }
     }
     if (!Finite(p) || !std::isfinite(angle)) return;
-    // A body left where it is keeps its proxies: the broad phase has nothing to find again.
     b2Vec2 at = body->GetPosition();
     if (at.x != p.x || at.y != p.y || body->GetAngle() != angle * kDegToRad) {
       body->SetTransform(b2Vec2(p.x, p.y), angle * kDegToRad);
-      body->SetAwake(true);
+      Wake(b);
     }
-    body->SetLinearVelocity(b2Vec2(0, 0));
-    body->SetAngularVelocity(0);
     return;
   }
   if (b->m_bodyKind == RigidbodyType2D::Dynamic && seconds > 0 && b->m_hasMoveTarget) {
@@ -399,6 +400,7 @@ void PhysicsWorld::Step(float seconds) {
     b->m_pendingTorque = 0;
   }
   CollideSensors();
+  if (seconds > 0) RestCodeMoved(seconds);
   world.Step(seconds, kVelocityIterations, kPositionIterations);
   WriteBack();
   Dispatch();
@@ -439,7 +441,7 @@ void PhysicsWorld::CollideSensors() {
     e.layer = c->m_key.layer;
     e.id = c->creationIndex();
     e.collider = c;
-    e.awake = e.body->IsAwake();
+    e.awake = !c->m_host->m_asleep;
     entries.push_back(e);
   }
   std::sort(entries.begin(), entries.end(), [](const SensorEntry& x, const SensorEntry& y) {
@@ -498,7 +500,7 @@ void PhysicsWorld::CollideSensors() {
 
   // Pairs at rest on both sides keep touching while their layers still touch.
   auto moving = [](Collider2D* c) {
-    return c->m_sensorShape ? c->m_host->m_body->IsAwake() : Moving(c->m_fixture->GetBody());
+    return c->m_sensorShape ? !c->m_host->m_asleep : Moving(c->m_fixture->GetBody());
   };
   for (const SensorPair& p : m_sensorTouching)
     if (!moving(p.a) && !moving(p.b) && LayersTouch(p.a->m_key.layer, p.b->m_key.layer)) m_sensorNow.push_back(p);
@@ -542,6 +544,25 @@ void PhysicsWorld::TestSensorWithFixture(const SensorEntry& x, b2Fixture* f) {
     return;
   if (x.id < id) m_sensorNow.push_back({x.id, id, x.collider, other});
   else m_sensorNow.push_back({id, x.id, other, x.collider});
+}
+
+// A code-moved body is always at rest for Box2D: after half a second awake it falls asleep, as a
+// Box2D body at rest does, and a move wakes it.
+void PhysicsWorld::RestCodeMoved(float seconds) {
+  for (Rigidbody2D* b : m_bodies) {
+    if (!b->m_body || b->m_bodyKind != RigidbodyType2D::Kinematic || b->m_asleep) continue;
+    b->m_sleepTime += seconds;
+    if (b->m_sleepTime >= b2_timeToSleep) {
+      b->m_asleep = true;
+      b->m_sleepTime = 0;
+    }
+  }
+}
+
+void PhysicsWorld::Wake(Rigidbody2D* b) {
+  if (!b->m_asleep) return;
+  b->m_asleep = false;
+  b->m_sleepTime = 0;
 }
 
 // As Box2D does when a fixture goes: its touching contacts end at once.

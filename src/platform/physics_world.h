@@ -83,6 +83,8 @@ class PhysicsWorld : private b2ContactListener, private b2ContactFilter {
   void TestSensorPair(const SensorEntry& x, const SensorEntry& y);
   void TestSensorWithFixture(const SensorEntry& x, b2Fixture* f);
   void EndSensorContacts(Collider2D* collider);
+  void RestCodeMoved(float seconds);
+  static void Wake(Rigidbody2D* body);
 
   std::unique_ptr<b2World> m_world;
   std::vector<Collider2D*> m_colliders;  // construction order
