@@ -155,6 +155,7 @@ class Collider2D : public SceneComponent {
 
   b2Fixture* m_fixture = nullptr;
   b2Shape* m_sensorShape = nullptr;  // instead of a fixture on a code-moved body, in its frame
+  int m_sensorContacts = 0;          // touching pairs with code-moved sensors
   b2Body* m_ownBody = nullptr;     // the static body of a collider without a rigid body
   Rigidbody2D* m_host = nullptr;   // the rigid body holding m_fixture, if any
   struct FixtureKey {

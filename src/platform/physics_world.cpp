@@ -127,9 +127,8 @@ void PhysicsWorld::RemoveFixture(Collider2D* c) {
     } else {
       delete c->m_sensorShape;
       c->m_sensorShape = nullptr;
-      auto at = std::find(m_sensors.begin(), m_sensors.end(), c);
-      *at = m_sensors.back();
-      m_sensors.pop_back();
+      // Kept in the order of the last sweep, which the next one starts from.
+      m_sensors.erase(std::find(m_sensors.begin(), m_sensors.end(), c));
     }
     if (Rigidbody2D* host = c->m_host) {
       auto& list = host->m_attached;
@@ -417,6 +416,7 @@ void PhysicsWorld::Queue(b2Contact* contact, bool enter) {
 void PhysicsWorld::Queue(Collider2D* a, Collider2D* b, bool enter) {
   // A collider being destroyed reads as none here, so it is passed to no callback.
   ContactEvent e;
+  e.order = m_events.size();
   e.enter = enter;
   e.idA = a->creationIndex();
   e.idB = b->creationIndex();
@@ -444,11 +444,22 @@ void PhysicsWorld::CollideSensors() {
     e.awake = !c->m_host->m_asleep;
     entries.push_back(e);
   }
-  std::sort(entries.begin(), entries.end(), [](const SensorEntry& x, const SensorEntry& y) {
+  auto before = [](const SensorEntry& x, const SensorEntry& y) {
     if (x.layer != y.layer) return x.layer < y.layer;
     if (x.box.lowerBound.x != y.box.lowerBound.x) return x.box.lowerBound.x < y.box.lowerBound.x;
     return x.id < y.id;
-  });
+  };
+  // The sensors come in the order of the last sweep, so few have moved past another: an
+  // insertion sort, unless that turns out to be far from true.
+  size_t shifts = 0, budget = 8 * entries.size() + 64;
+  for (size_t i = 1; i < entries.size() && shifts <= budget; ++i) {
+    SensorEntry e = entries[i];
+    size_t j = i;
+    for (; j > 0 && before(e, entries[j - 1]); --j, ++shifts) entries[j] = entries[j - 1];
+    entries[j] = e;
+  }
+  if (shifts > budget) std::sort(entries.begin(), entries.end(), before);
+  for (size_t i = 0; i < entries.size(); ++i) m_sensors[i] = entries[i].collider;
   m_sensorNow.clear();
 
   // Against the fixtures of Box2D's bodies (static and dynamic).
@@ -511,9 +522,13 @@ void PhysicsWorld::CollideSensors() {
   while (was != m_sensorTouching.end() || now != m_sensorNow.end()) {
     if (now == m_sensorNow.end() || (was != m_sensorTouching.end() && *was < *now)) {
       Queue(was->a, was->b, false);
+      --was->a->m_sensorContacts;
+      --was->b->m_sensorContacts;
       ++was;
     } else if (was == m_sensorTouching.end() || *now < *was) {
       Queue(now->a, now->b, true);
+      ++now->a->m_sensorContacts;
+      ++now->b->m_sensorContacts;
       ++now;
     } else {
       ++was;
@@ -540,7 +555,8 @@ void PhysicsWorld::TestSensorWithFixture(const SensorEntry& x, b2Fixture* f) {
   if (!x.awake && !Moving(body)) return;
   if (!LayersTouch(x.layer, other->m_key.layer)) return;
   uint64_t id = other->creationIndex();
-  if (!ShapesOverlap(x.collider->m_sensorShape, x.body->GetTransform(), x.id, f->GetShape(), body->GetTransform(), id))
+  if (!Inside(x.box, other) &&
+      !ShapesOverlap(x.collider->m_sensorShape, x.body->GetTransform(), x.id, f->GetShape(), body->GetTransform(), id))
     return;
   if (x.id < id) m_sensorNow.push_back({x.id, id, x.collider, other});
   else m_sensorNow.push_back({id, x.id, other, x.collider});
@@ -565,11 +581,27 @@ void PhysicsWorld::Wake(Rigidbody2D* b) {
   b->m_sleepTime = 0;
 }
 
+// A box lying well inside an upright box fixture (a trigger area, say) overlaps it: Box2D's
+// distance test would say so at a cost.
+bool PhysicsWorld::Inside(const b2AABB& box, const Collider2D* c) {
+  if (c->shape() != Collider2D::Shape::Box || c->m_key.angle != 0) return false;
+  const b2Transform& xf = c->m_fixture->GetBody()->GetTransform();
+  if (xf.q.s != 0 || xf.q.c != 1) return false;
+  const auto& k = c->m_key;
+  return box.lowerBound.x > xf.p.x + k.x - k.ex && box.upperBound.x < xf.p.x + k.x + k.ex &&
+         box.lowerBound.y > xf.p.y + k.y - k.ey && box.upperBound.y < xf.p.y + k.y + k.ey;
+}
+
 // As Box2D does when a fixture goes: its touching contacts end at once.
 void PhysicsWorld::EndSensorContacts(Collider2D* c) {
+  if (c->m_sensorContacts == 0) return;
   auto ends = [c](const SensorPair& p) { return p.a == c || p.b == c; };
   for (const SensorPair& p : m_sensorTouching)
-    if (ends(p)) Queue(p.a, p.b, false);
+    if (ends(p)) {
+      Queue(p.a, p.b, false);
+      --p.a->m_sensorContacts;
+      --p.b->m_sensorContacts;
+    }
   m_sensorTouching.erase(std::remove_if(m_sensorTouching.begin(), m_sensorTouching.end(), ends),
                          m_sensorTouching.end());
 }
@@ -614,12 +646,13 @@ void PhysicsWorld::Dispatch() {
   m_dispatching = true;
   size_t next = 0;
   while (next < m_events.size()) {
-    std::stable_sort(m_events.begin() + static_cast<long>(next), m_events.end(),
-                     [](const ContactEvent& x, const ContactEvent& y) {
-                       if (x.idA != y.idA) return x.idA < y.idA;
-                       if (x.idB != y.idB) return x.idB < y.idB;
-                       return !x.enter && y.enter;
-                     });
+    std::sort(m_events.begin() + static_cast<long>(next), m_events.end(),
+              [](const ContactEvent& x, const ContactEvent& y) {
+                if (x.idA != y.idA) return x.idA < y.idA;
+                if (x.idB != y.idB) return x.idB < y.idB;
+                if (x.enter != y.enter) return !x.enter;
+                return x.order < y.order;
+              });
     size_t end = m_events.size();
     for (; next < end; ++next) {
       ContactEvent e = m_events[next];
@@ -657,6 +690,7 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
         (otherBody ? otherBody->velocity() : Vector2{}) - (ownBody ? ownBody->velocity() : Vector2{});
     for (SceneObject* target : targets) {
       std::vector<Ref<SceneComponent>> components;
+      components.reserve(target->components().size());
       for (const auto& c : target->components()) components.emplace_back(c.get());
       for (auto& ref : components) {
         SceneComponent* c = ref.get();
@@ -732,6 +766,7 @@ int PhysicsWorld::fixtureCount() const {
 void PhysicsWorld::Reset() {
   for (Collider2D* c : m_colliders) {
     c->m_fixture = nullptr;
+    c->m_sensorContacts = 0;
     delete c->m_sensorShape;
     c->m_sensorShape = nullptr;
     c->m_ownBody = nullptr;

@@ -44,6 +44,7 @@ class PhysicsWorld : private b2ContactListener, private b2ContactFilter {
   struct ContactEvent {
     bool enter = false;
     uint64_t idA = 0, idB = 0;  // creation indices, idA < idB
+    size_t order = 0;           // place in the queue, kept among equals
     Ref<Collider2D> a, b;
   };
 
@@ -84,6 +85,7 @@ class PhysicsWorld : private b2ContactListener, private b2ContactFilter {
   void TestSensorWithFixture(const SensorEntry& x, b2Fixture* f);
   void EndSensorContacts(Collider2D* collider);
   void RestCodeMoved(float seconds);
+  static bool Inside(const b2AABB& box, const Collider2D* collider);
   static void Wake(Rigidbody2D* body);
 
   std::unique_ptr<b2World> m_world;
