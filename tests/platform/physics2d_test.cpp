@@ -239,6 +239,36 @@ TEST_F(Physics2DTest, TheLayerMatrixFiltersContacts) {
   EXPECT_EQ(Take(), (Lines{"player enter coin", "coin enter player", "coin enter other", "other enter coin"}));
 }
 
+// A code-moved sensor against a trigger area: touching exactly when the shapes overlap, whether
+// it lies well inside, across an edge, just outside or inside the bounds of a turned area only.
+TEST_F(Physics2DTest, ACodeMovedSensorTouchesAnAreaExactlyWhereTheShapesOverlap) {
+  struct Case {
+    const char* name;
+    Vector2 at;
+    float areaTurn;  // degrees
+    bool touches;
+  };
+  const Case cases[] = {
+      {"well inside", {0.3f, -0.2f}, 0, true},
+      {"across the right edge", {1.9f, 0}, 0, true},
+      {"across the lower edge", {0, -1.9f}, 0, true},
+      {"just outside", {2.55f, 0}, 0, false},
+      {"just below", {0, -2.55f}, 0, false},
+      {"inside a turned area", {0, 0}, 45, true},
+      {"in a turned area's bounds only", {2.2f, 2.2f}, 45, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.Restart();
+    contacts.clear();
+    SceneObject* area = Area("area", {0, 0}, {4, 4});
+    area->transform().SetLocalEulerAngles({0, 0, c.areaTurn});
+    Sensor("sensor", c.at);
+    harness.Step();
+    EXPECT_EQ(Take(), (c.touches ? Lines{"area enter sensor", "sensor enter area"} : Lines{}));
+  }
+}
+
 // A crowd of code-moved sensors on three layers meets exactly the pairs whose boxes overlap and
 // whose layers touch, whichever order they lie in along the sweep.
 TEST_F(Physics2DTest, ACrowdOfCodeMovedSensorsMeetsEveryOverlappingPairOfLayersThatTouch) {
