@@ -361,14 +361,6 @@ void PhysicsWorld::PlaceBody(Rigidbody2D* b, float seconds) {
   }
 }
 
-void PhysicsWorld::SyncTransforms() {
-  World();
-  for (size_t i = 0; i < m_bodies.size(); ++i) SyncBody(m_bodies[i]);
-  for (size_t i = 0; i < m_colliders.size(); ++i) SyncCollider(m_colliders[i]);
-  for (size_t i = 0; i < m_bodies.size(); ++i)
-    if (m_bodies[i]->m_body) PlaceBody(m_bodies[i], 0);
-}
-
 void PhysicsWorld::WriteBack() {
   for (Rigidbody2D* b : m_bodies) {
     if (!b->m_body || b->m_bodyKind != RigidbodyType2D::Dynamic || !b->m_body->IsAwake()) continue;
@@ -715,7 +707,20 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(const Vector2& centre, floa
     return out;
   }
   if (radius < 0) return out;
-  SyncTransforms();
+  // Only colliders on the mask's layers can be found: only those (and their bodies' places) are
+  // brought in line now; the rest follow at the next step as always.
+  auto inMask = [layerMask](const Collider2D* c) {
+    const SceneObject* o = c->gameObject();
+    return o && ((static_cast<unsigned>(layerMask) >> (o->layer() & 31)) & 1u);
+  };
+  World();
+  for (size_t i = 0; i < m_bodies.size(); ++i) SyncBody(m_bodies[i]);
+  for (size_t i = 0; i < m_colliders.size(); ++i) {
+    Collider2D* c = m_colliders[i];
+    if (!inMask(c)) continue;
+    SyncCollider(c);
+    if (c->m_host && c->m_host->m_body) PlaceBody(c->m_host, 0);
+  }
   b2CircleShape circle;
   circle.m_radius = std::max(radius, 0.0f);
   b2Transform at(b2Vec2(centre.x, centre.y), b2Rot(0));
@@ -730,9 +735,6 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(const Vector2& centre, floa
   box.lowerBound.Set(centre.x - radius, centre.y - radius);
   box.upperBound.Set(centre.x + radius, centre.y + radius);
   World().QueryAABB(&query, box);
-  auto inMask = [layerMask](const Collider2D* c) {
-    return (static_cast<unsigned>(layerMask) >> (c->m_key.layer & 31)) & 1u;
-  };
   for (b2Fixture* f : query.found) {
     Collider2D* c = ColliderOf(f);
     if (!c || !inMask(c)) continue;

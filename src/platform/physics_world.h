@@ -22,8 +22,6 @@ class PhysicsWorld : private b2ContactListener, private b2ContactFilter {
   void Register(Rigidbody2D* body);
   void Unregister(Rigidbody2D* body);
 
-  // Brings bodies and fixtures in line with the components and places them at their objects.
-  void SyncTransforms();
   // One step of `seconds`, then its contacts dispatched.
   void Step(float seconds);
   void RemoveFixture(Collider2D* collider);

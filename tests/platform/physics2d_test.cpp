@@ -368,6 +368,13 @@ TEST_F(Physics2DTest, OverlapCircleTestsShapesWithTriggersAndTheMask) {
   // Objects moved since the last step are found where they are now.
   coin->transform().SetPosition(Vector2{10, 10});
   EXPECT_EQ(names(Physics2D::OverlapCircleAll({10, 10}, 0.1f)), Lines{"coin"});
+  // And by the layer they are on now.
+  coin->SetLayerValue(0);
+  EXPECT_EQ(names(Physics2D::OverlapCircleAll({10, 10}, 0.1f, LayerMask::GetMask({"BountyEntity"}))), Lines{});
+  EXPECT_EQ(names(Physics2D::OverlapCircleAll({10, 10}, 0.1f, LayerMask::GetMask({"Default"}))), Lines{"coin"});
+  coin->SetLayerValue(9);
+  coin->transform().SetPosition(Vector2{-10, 10});
+  EXPECT_EQ(names(Physics2D::OverlapCircleAll({-10, 10}, 0.1f, LayerMask::GetMask({"BountyEntity"}))), Lines{"coin"});
 }
 
 TEST_F(Physics2DTest, ForcesImpulsesAndTorqueOverOneStep) {
