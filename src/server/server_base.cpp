@@ -51,8 +51,9 @@ bool TextKeepsEveryValue(const Json& value) {
   }
 }
 
-// The last commit's bytes, document and record while no read has taken them. A read takes them
-// only when the file holds exactly those bytes, so a file written by anything else is read afresh.
+// The last commit's or save's bytes, document and record while no read has taken them. A read
+// takes them only when the file holds exactly those bytes, so a file written by anything else is
+// read afresh.
 struct HeldSave {
   CommittedSave save;
   bool held = false;
@@ -60,7 +61,8 @@ struct HeldSave {
 thread_local HeldSave t_committed;
 bool g_useCommittedSave = true;
 
-// Moves the kept document and record into `saved` when `bytes` are the ones the last commit wrote.
+// Moves the kept document and record into `saved` when `bytes` are the ones the last commit or
+// save wrote.
 bool TakeCommittedSave(std::string_view bytes, SavedRecord& saved) {
   if (!t_committed.held || !g_useCommittedSave) return false;
   const std::vector<uint8_t>& written = t_committed.save.bytes;
@@ -256,12 +258,30 @@ bool RequestServer::UpdateUser(const Json& changes, Json document) {
 }
 
 bool RequestServer::Save(const UserDataModel& user) {
+  // Whatever a failed write leaves in the file is read afresh.
+  t_committed = HeldSave{};
+  std::vector<uint8_t> bytes;
+  Json document;
   try {
-    return ProjectUtility::WriteBson(user, m_serverUserData);
+    document = WriteJson(user, false);
+    bytes = Json::to_bson(document);
   } catch (const std::exception& e) {
     engine::Log::Error("[ServerBase] \"" + m_serverUserData + "\" could not be written: " + e.what());
     return false;
   }
+  if (!ProjectUtility::WriteFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                 m_serverUserData))
+    return false;
+  // Kept as the next read of the file would read it: the record read back from the document and
+  // the same strictness check. A record that fails them is left for that read to report.
+  try {
+    UserDataModel record = ReadJson<UserDataModel>(document);
+    (void)ReadJson<UserDataModel>(WriteJson(record, true));
+    t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record)};
+    t_committed.held = true;
+  } catch (const std::exception&) {
+  }
+  return true;
 }
 
 void RequestServer::CommitAndReply(const Json& patch, SavedUser& user, const ReplyCallback& reply,

@@ -93,7 +93,8 @@ struct SavedRecord {
   std::string error;     // what was wrong with it (Damaged)
 };
 
-// What a commit wrote to "data.dat" and what reading those bytes gives, kept for the next read.
+// What a commit or a save wrote to "data.dat" and what reading those bytes gives, kept for the next
+// read.
 struct CommittedSave {
   std::vector<uint8_t> bytes;
   Json document;
@@ -133,7 +134,7 @@ class RequestServer : public Core::Module {
   // a damaged file, another id).
   static std::optional<UserDataModel> FindUser(std::string_view userId);
   // "data.dat" read afresh: missing, damaged (logged) or found. When the file holds exactly the
-  // bytes the last commit wrote, the document and record that commit kept are taken instead of
+  // bytes the last commit or save wrote, the document and record it kept are taken instead of
   // parsing, reading and checking those bytes again: they are what that reading gives.
   static SavedRecord ReadSaveFile();
   // The bytes of a "data.dat" read as a record: found or damaged (with the reason), not logged.
@@ -148,8 +149,8 @@ class RequestServer : public Core::Module {
       return ReadJson<U>(saved.document);
     }
   }
-  // For tests: whether a read of "data.dat" may take what the last commit kept (on by default), so
-  // the same requests can run both ways; and what the last commit kept while no read has taken it
+  // For tests: whether a read of "data.dat" may take what the last commit or save kept (on by
+  // default), so the same requests can run both ways; and what it kept while no read has taken it
   // (null otherwise).
   static void UseCommittedSave(bool use);
   static const CommittedSave* HeldCommittedSave();
@@ -157,8 +158,9 @@ class RequestServer : public Core::Module {
   // document and its record are kept for the next read of the file. False (logged) when the patch
   // does not fit the record or the file could not be written; nothing is written then.
   static bool UpdateUser(const Json& changes, Json document);
-  // Writes the record to "data.dat" (BSON, null members left out, atomically). False when it could
-  // not be written; the old file is untouched then.
+  // Writes the record to "data.dat" (BSON, null members left out, atomically) and keeps, as a
+  // commit does, the bytes, the document and the record read back from it for the next read.
+  // False when it could not be written; the old file is untouched then.
   static bool Save(const UserDataModel& user);
 
   // The successful end of a server half that changed the record: the reply body is made, the patch

@@ -30,6 +30,10 @@ class CommittedSaveTest : public ServerFixture {
     EXPECT_EQ(calls, 1);
     return ok;
   }
+  // The server's plain save of a record.
+  static bool SaveRecord(const Json& record) {
+    return Pelleron::RequestServer::Save(Pelleron::ReadJson<Pelleron::UserDataModel>(record));
+  }
 };
 
 TEST_F(CommittedSaveTest, AFileWrittenByAnythingElseIsReadAfresh) {
@@ -49,20 +53,27 @@ TEST_F(CommittedSaveTest, AFileWrittenByAnythingElseIsReadAfresh) {
       {"a damaged file", [](const Bytes& committed) { WriteSaveBytes(Bytes(committed.begin(), committed.begin() + 9)); },
        false, -1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteSave(Record());
-    ASSERT_TRUE(SetGold(7));
-    ASSERT_NE(Pelleron::RequestServer::HeldCommittedSave(), nullptr);
-    c.change(SaveBytes());
-    const Bytes before = SaveBytes();
-    EXPECT_EQ(SetGold(9), c.ok);
-    if (!c.ok) {
-      EXPECT_EQ(SaveBytes(), before);
+  // The file last written by a request's commit or by a plain save of the record.
+  const std::pair<const char*, std::function<bool()>> writers[] = {
+      {"a commit", [] { return SetGold(7); }},
+      {"a plain save", [] { return SaveRecord(Record()); }},
+  };
+  for (const auto& [writer, write] : writers) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " after " + writer);
+      WriteSave(Record());
+      ASSERT_TRUE(write());
+      ASSERT_NE(Pelleron::RequestServer::HeldCommittedSave(), nullptr);
+      c.change(SaveBytes());
+      const Bytes before = SaveBytes();
+      EXPECT_EQ(SetGold(9), c.ok);
+      if (!c.ok) {
+        EXPECT_EQ(SaveBytes(), before);
+      }
+      if (c.pearls < 0) continue;
+      EXPECT_EQ(SavedDocument()["bank"]["gold"], c.ok ? 9 : 3);
+      EXPECT_EQ(SavedDocument()["bank"]["pearls"], c.pearls);
     }
-    if (c.pearls < 0) continue;
-    EXPECT_EQ(SavedDocument()["bank"]["gold"], c.ok ? 9 : 3);
-    EXPECT_EQ(SavedDocument()["bank"]["pearls"], c.pearls);
   }
   EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Warning, "the saved record belongs to \"v\""));
   EXPECT_TRUE(harness.log().Contains(engine::LogLevel::Error, "\"data.dat\" cannot be read"));
@@ -80,6 +91,19 @@ TEST_F(CommittedSaveTest, AFailedWriteKeepsNothingAndTheNextRequestReadsTheFile)
   ASSERT_TRUE(SetGold(9));
   EXPECT_EQ(SavedDocument()["bank"]["gold"], 9);
   EXPECT_EQ(SavedDocument()["bank"]["pearls"], 10);
+}
+
+TEST_F(CommittedSaveTest, AFailedPlainSaveKeepsNothing) {
+  WriteSave(Record());
+  ASSERT_TRUE(SetGold(7));
+  Json richer = Record();
+  richer["bank"]["pearls"] = 12;
+  engine::testing::SetFolderFlushFailure(EIO);
+  EXPECT_FALSE(SaveRecord(richer));
+  engine::testing::SetFolderFlushFailure(0);
+  EXPECT_EQ(Pelleron::RequestServer::HeldCommittedSave(), nullptr);
+  ASSERT_TRUE(SetGold(9));
+  EXPECT_EQ(SavedDocument()["bank"]["pearls"], 12);
 }
 
 TEST_F(CommittedSaveTest, OneReadIsCommittedOnce) {

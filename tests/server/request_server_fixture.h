@@ -66,8 +66,21 @@ class RequestServerTest : public server_test::ServerFixture {
     return *DataModels::GetModelData<M>();
   }
 
-  // The record as "data.dat".
-  static void Save(const UserDataModel& record) { ASSERT_TRUE(ProjectUtility::WriteBson(record, "data.dat")); }
+  // The record as "data.dat", written by the server's plain save: the bytes are the record's BSON,
+  // and what the save keeps for the next read is what reading those bytes afresh gives (nothing
+  // when that read finds the record damaged).
+  static void Save(const UserDataModel& record) {
+    ASSERT_TRUE(RequestServer::Save(record));
+    ASSERT_EQ(SaveBytes(), ProjectUtility::WriteBson(record));
+    const Bytes bytes = SaveBytes();
+    const SavedRecord fresh =
+        RequestServer::ReadSaveBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (fresh.state == SavedRecord::State::Found) {
+      ExpectTheKeptSaveIsAFreshRead();
+    } else {
+      EXPECT_EQ(RequestServer::HeldCommittedSave(), nullptr);
+    }
+  }
   // "data.dat" read back as a record.
   static UserDataModel Saved() { return ReadJson<UserDataModel>(SavedDocument()); }
 
