@@ -149,9 +149,8 @@ int Pilot::KindOf(engine::SceneComponent* c) {
 
 void Pilot::Look() {
   m_view = {};
-  for (const engine::ComponentList::Entry& entry : m_watched.Refresh()) {
-    engine::SceneComponent* c = entry.component.get();
-    if (!c || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+  for (const engine::ComponentList::Entry& entry : m_watched.Active()) {
+    engine::SceneComponent* c = entry.component;
     auto keep = [c](auto& list) {
       using T = std::remove_pointer_t<typename std::remove_reference_t<decltype(list)>::value_type>;
       list.push_back(engine::ComponentCast<T>(c));

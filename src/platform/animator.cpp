@@ -269,9 +269,10 @@ void Animator::StepAll() {
   auto& list = Registry().animators;
   list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Animator>& a) { return !a; }), list.end());
   float dt = Time::deltaTime();
-  auto live = list;
-  for (auto& ref : live) {
-    Animator* a = ref.get();
+  // Animators made meanwhile wait for the next step; by index, as they may grow the list.
+  const size_t count = list.size();
+  for (size_t i = 0; i < count && i < list.size(); ++i) {
+    Animator* a = list[i].get();
     if (a && !a->IsDestroyPending() && a->isActiveAndEnabled()) a->Advance(dt);
   }
 }

@@ -43,9 +43,10 @@ struct AudioMixer {
     sources.erase(std::remove_if(sources.begin(), sources.end(), [](const Ref<AudioSource>& s) { return !s; }),
                   sources.end());
     if (paused) return;
-    auto live = sources;
-    for (auto& s : live)
-      if (AudioSource* source = s.get()) source->Advance(real, scaled, frame);
+    // Sources watched meanwhile wait for the next step; by index, as they may grow the list.
+    const size_t count = sources.size();
+    for (size_t i = 0; i < count && i < sources.size(); ++i)
+      if (AudioSource* source = sources[i].get()) source->Advance(real, scaled, frame);
   }
 
   void Watch(AudioSource* source) {

@@ -105,9 +105,8 @@ void Canvas::ForceUpdateCanvases() {
   std::vector<LayoutGroup*> layouts;
   std::vector<Graphic*> graphics;
   static ComponentList drawn(DrawnKindOf);
-  for (const ComponentList::Entry& entry : drawn.Refresh()) {
-    SceneComponent* c = entry.component.get();
-    if (!c || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
+  for (const ComponentList::Entry& entry : drawn.Active()) {
+    SceneComponent* c = entry.component;
     if (entry.kind == kGraphic)
       graphics.push_back(ComponentCast<Graphic>(c));
     else if (entry.kind == kLayout)

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-const std::vector<ComponentList::Entry>& ComponentList::Refresh() {
+void ComponentList::TakeInNew() {
   const std::vector<SceneComponent*>& all = Engine::AllComponents();
   size_t from = all.size();
   while (from > 0 && (!all[from - 1] || all[from - 1]->creationIndex() >= m_nextIndex)) --from;
@@ -12,16 +12,29 @@ const std::vector<ComponentList::Entry>& ComponentList::Refresh() {
     SceneComponent* c = all[i];
     if (!c) continue;
     m_nextIndex = c->creationIndex() + 1;
-    if (const int kind = m_classify(c)) m_entries.push_back({c, kind});
+    if (const int kind = m_classify(c)) m_kept.push_back({c, kind});
   }
   size_t live = 0;
-  for (size_t i = 0; i < m_entries.size(); ++i)
-    if (m_entries[i].component.get()) {
-      if (live != i) m_entries[live] = std::move(m_entries[i]);
+  for (size_t i = 0; i < m_kept.size(); ++i)
+    if (m_kept[i].component.get()) {
+      if (live != i) m_kept[live] = m_kept[i];
       ++live;
     }
-  m_entries.resize(live);
-  return m_entries;
+  m_kept.resize(live);
+}
+
+const std::vector<ComponentList::Entry>& ComponentList::Active() {
+  // A new or destroyed component moves the epoch on too.
+  const uint64_t epoch = Engine::componentStateEpoch();
+  if (epoch == m_epoch) return m_active;
+  TakeInNew();
+  m_active.clear();
+  for (const Kept& kept : m_kept) {
+    SceneComponent* c = kept.component.get();
+    if (c && !c->IsDestroyPending() && c->isActiveAndEnabled()) m_active.push_back({c, kept.kind});
+  }
+  m_epoch = epoch;
+  return m_active;
 }
 
 }  // namespace engine

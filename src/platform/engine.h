@@ -114,6 +114,10 @@ class Engine {
   static void EndBuild();
 
   static const std::vector<SceneComponent*>& AllComponents();
+  // Moves on with every change that can make a component start or stop being active and enabled,
+  // started or about to be destroyed (a flag, a parent, a start, a new or destroyed component), so
+  // a pass may keep what it filtered while this holds.
+  static uint64_t componentStateEpoch();
   static uint64_t stepTick();
 
  private:

@@ -11,6 +11,7 @@ EngineState& S() {
 }
 
 const std::vector<SceneComponent*>& Engine::AllComponents() { return S().components; }
+uint64_t Engine::componentStateEpoch() { return S().stateEpoch; }
 uint64_t Engine::stepTick() { return S().tick; }
 
 // ---------------------------------------------------------------------------------------------
@@ -50,6 +51,7 @@ void EngineInternal::ResetObjects() {
   S().routines.clear();
   S().components.clear();
   for (auto& list : S().hooked) list.clear();
+  ++S().stateEpoch;
   S().holes = 0;
   S().sceneLoaded.clear();
   S().tick = 0;

@@ -47,6 +47,15 @@ struct EngineState {
   static constexpr std::array<uint8_t, 3> kHookOf{SceneComponent::kUpdateHook, SceneComponent::kLateUpdateHook,
                                                   SceneComponent::kFixedUpdateHook};
   std::array<std::vector<SceneComponent*>, 3> hooked;
+  // Moves on with every change a pass filters by (Engine::componentStateEpoch).
+  uint64_t stateEpoch = 1;
+  // The positions in each hook list that passed the pass's filter when it last looked at every
+  // entry, while the state epoch it did so in holds (0: none).
+  struct PassingEntries {
+    uint64_t epoch = 0;
+    std::vector<size_t> at;
+  };
+  std::array<PassingEntries, 3> passing;
   uint64_t nextCreationIndex = 1;
 
   std::vector<std::unique_ptr<Scene>> scenes;  // loaded scenes in load order

@@ -35,16 +35,42 @@ constexpr FramePhase kFrameOrder[] = {
 };
 
 // Runs `hook` on every started, enabled component of an active object whose class has it, in
-// creation order; components added meanwhile wait for the next frame.
+// creation order; components added meanwhile wait for the next frame. While no component's state
+// has changed since the last look at every entry, only those that passed it can pass; once a hook
+// changes anything, every later entry is looked at again.
 template <class F>
 void ForEachStarted(EngineState::HookList which, const char* what, F&& hook) {
   auto& comps = S().hooked[which];
-  size_t n = comps.size();
-  for (size_t i = 0; i < n; ++i) {
+  const size_t n = comps.size();
+  auto ready = [](const SceneComponent* c) {
+    return c && c->hasStarted() && c->enabled() && c->gameObject()->activeInHierarchy();
+  };
+  EngineState::PassingEntries& passing = S().passing[which];
+  const uint64_t epoch = S().stateEpoch;
+  size_t from = 0;
+  if (passing.epoch == epoch) {
+    for (size_t k = 0; k < passing.at.size(); ++k) {
+      const size_t at = passing.at[k];
+      SceneComponent* c = comps[at];
+      Guarded(what, c, [&] { hook(c); });
+      if (S().stateEpoch != epoch) {
+        from = at + 1;
+        break;
+      }
+    }
+    if (S().stateEpoch == epoch) return;
+    passing.epoch = 0;
+  } else {
+    passing.at.clear();
+  }
+  const bool noting = from == 0;
+  for (size_t i = from; i < n; ++i) {
     SceneComponent* c = comps[i];
-    if (!c || !c->hasStarted() || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
+    if (!ready(c)) continue;
+    if (noting && S().stateEpoch == epoch) passing.at.push_back(i);
     Guarded(what, c, [&] { hook(c); });
   }
+  passing.epoch = noting && S().stateEpoch == epoch ? epoch : 0;
 }
 
 // Hooks on every live component, safe against components a hook destroys.
@@ -101,6 +127,7 @@ void Engine::Destroy(Object* object) {
     EngineInternal::MarkPending(obj);
   else
     object->m_destroyPending = true;
+  ++S().stateEpoch;
   S().destroyQueue.emplace_back(object);
 }
 
@@ -159,6 +186,7 @@ void EngineInternal::RunPendingStarts() {
     c->m_startQueued = false;
     if (c->m_started || !c->m_enabled || !c->m_object->activeInHierarchy()) continue;
     c->m_started = true;
+    ++S().stateEpoch;
     Guarded("Start", c->name(), [&] { c->Start(); });
   }
 }
@@ -190,6 +218,7 @@ void EngineInternal::ProcessDestroys() {
     comps.erase(std::remove(comps.begin(), comps.end(), nullptr), comps.end());
     for (auto& list : S().hooked) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     S().holes = 0;
+    ++S().stateEpoch;  // positions in the lists moved
   }
 }
 

@@ -26,6 +26,7 @@ bool ClearEntry(std::vector<SceneComponent*>& list, SceneComponent* c) {
 
 SceneComponent::~SceneComponent() {
   EngineInternal::StopRoutinesOf(this);
+  ++S().stateEpoch;
   if (ClearEntry(S().components, this)) {
     ++S().holes;
     for (size_t i = 0; i < S().hooked.size(); ++i)
@@ -46,6 +47,7 @@ bool SceneComponent::isActiveAndEnabled() const { return m_enabled && m_object &
 void SceneComponent::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
+  ++S().stateEpoch;
   if (!m_object || !m_awoken || !m_object->activeInHierarchy() || m_destroyPending) return;
   if (enabled) {
     Guarded("OnEnable", name(), [&] { OnEnable(); });

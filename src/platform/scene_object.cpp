@@ -86,6 +86,7 @@ void SceneObject::SetActive(bool active) {
   bool before = activeInHierarchy();
   m_activeSelf = active;
   ++s_hierarchyEpoch;
+  ++S().stateEpoch;
   bool after = activeInHierarchy();
   if (before == after) return;
   if (after)
@@ -140,6 +141,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   Scene* oldScene = scene();
   std::unique_ptr<SceneObject> owned = EngineInternal::Detach(this);
   ++s_hierarchyEpoch;
+  ++S().stateEpoch;
   if (parent) {
     m_parent = parent;
     m_scene = nullptr;
@@ -196,6 +198,7 @@ void SceneObject::Attach(std::unique_ptr<SceneComponent> component) {
   c->m_creationIndex = S().nextCreationIndex++;
   m_components.push_back(std::move(component));
   S().components.push_back(c);
+  ++S().stateEpoch;
   for (size_t i = 0; i < S().hooked.size(); ++i)
     if (c->m_frameHooks & EngineState::kHookOf[i]) S().hooked[i].push_back(c);
   if (Engine::IsBuilding()) {
@@ -262,6 +265,7 @@ std::unique_ptr<SceneObject> EngineInternal::Detach(SceneObject* o) {
 }
 
 void EngineInternal::MarkPending(SceneObject* o) {
+  ++S().stateEpoch;
   o->m_destroyPending = true;
   for (auto& c : o->m_components) c->m_destroyPending = true;
   for (auto& child : o->m_children) MarkPending(child.get());
@@ -295,6 +299,7 @@ void EngineInternal::DestroyObjectNow(SceneObject* o) {
 void EngineInternal::DestroyComponentNow(SceneComponent* c) {
   if (!c || !c->IsAlive()) return;
   c->m_destroyPending = true;
+  ++S().stateEpoch;
   Ref<SceneComponent> ref(c);
   if (c->m_awoken && c->m_enabled && c->m_object && c->m_object->activeInHierarchy())
     Guarded("OnDisable", c->name(), [&] { c->OnDisable(); });

@@ -31,13 +31,14 @@ SkeletonRegistry& Registry() {
       list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<SceneComponent>& c) { return !c; }),
                  list.end());
       float dt = Time::deltaTime();
-      auto live = list;
-      for (auto& ref : live) {
-        SceneComponent* c = ref.get();
+      // Skeletons made meanwhile wait for the next step; by index, as they may grow the list.
+      const size_t count = list.size();
+      for (size_t i = 0; i < count && i < list.size(); ++i) {
+        SceneComponent* c = list[i].get();
         if (!c || c->IsDestroyPending() || !c->isActiveAndEnabled()) continue;
-        if (auto* a = dynamic_cast<SkeletonAnimation*>(c))
+        if (auto* a = ComponentCast<SkeletonAnimation>(c))
           a->Advance(dt);
-        else if (auto* g = dynamic_cast<SkeletonGraphic*>(c))
+        else if (auto* g = ComponentCast<SkeletonGraphic>(c))
           g->Advance(dt);
       }
     });

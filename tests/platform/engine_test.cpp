@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -466,4 +468,59 @@ TEST_F(EngineTest, AComponentDestroyedAtOnceByAnEarlierHookMissesThatPass) {
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "victim.LateUpdate"), 0);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "after.Update"), 2);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "after.LateUpdate"), 2);
+}
+
+TEST_F(EngineTest, AChangeMadeByAHookOrBetweenFramesReachesTheNextUpdates) {
+  // Each case runs frames in which nothing changes, then changes "b" (made after "a").
+  struct Switcher : ComponentBase<Switcher> {
+    std::function<void()> action;
+    void Update() override {
+      if (action) std::exchange(action, nullptr)();
+    }
+  };
+  using Change = void (*)(Recorder* b);
+  const Change deactivate = [](Recorder* b) { b->gameObject()->SetActive(false); };
+  const Change activate = [](Recorder* b) { b->gameObject()->SetActive(true); };
+  struct Case {
+    const char* name;
+    Change before;  // before the quiet frames, if any
+    bool fromHook;  // else between frames
+    Change change;
+    int bUpdates;  // in the frame of the change
+  };
+  const Case cases[] = {
+      {"deactivated by a hook", nullptr, true, deactivate, 0},
+      {"deactivated between frames", nullptr, false, deactivate, 0},
+      {"disabled by a hook", nullptr, true, [](Recorder* b) { b->SetEnabled(false); }, 0},
+      {"disabled between frames", nullptr, false, [](Recorder* b) { b->SetEnabled(false); }, 0},
+      {"activated again by a hook", deactivate, true, activate, 1},
+      {"activated again between frames", deactivate, false, activate, 1},
+      {"enabled again between frames", [](Recorder* b) { b->SetEnabled(false); }, false,
+       [](Recorder* b) { b->SetEnabled(true); }, 1},
+      {"moved under an inactive parent", nullptr, false,
+       [](Recorder* b) {
+         auto* hidden = SceneObject::Create("hidden");
+         hidden->SetActive(false);
+         b->gameObject()->SetParent(hidden);
+       },
+       0},
+      {"destroyed by a hook", nullptr, true, [](Recorder* b) { Engine::DestroyImmediate(b->gameObject()); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Reset();
+    auto* a = SceneObject::Create("a")->AddComponent<Switcher>();
+    Recorder* b = MakeRecorder("b");
+    harness.Step();  // b starts
+    if (c.before) c.before(b);
+    harness.Step(3);
+    if (c.fromHook)
+      a->action = [&c, b] { c.change(b); };
+    else
+      c.change(b);
+    trace.clear();
+    harness.Step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "b.Update"), c.bUpdates);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "b.LateUpdate"), c.bUpdates);
+  }
 }
