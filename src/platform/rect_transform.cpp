@@ -53,14 +53,15 @@ void Transform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  const Vector3 scale = lossyScale();
-  const Vector3 scaled{local.x * scale.x, local.y * scale.y, local.z * scale.z};
-  return position() + RotateZ(scaled, eulerAngles().z);
+  const World w = world();
+  const Vector3 scaled{local.x * w.scale.x, local.y * w.scale.y, local.z * w.scale.z};
+  return w.position + RotateZ(scaled, w.euler.z);
 }
 
-Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  const Vector3 rel = RotateZ(world - position(), -eulerAngles().z);
-  const Vector3 scale = lossyScale();
+Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
+  const World w = world();
+  const Vector3 rel = RotateZ(point - w.position, -w.euler.z);
+  const Vector3& scale = w.scale;
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   return {div(rel.x, scale.x), div(rel.y, scale.y), div(rel.z, scale.z)};
 }
@@ -68,8 +69,9 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 std::array<Vector3, 4> Transform::GetWorldCorners() const {
   const Rect r = rect();
   // The world placement is read once for all four corners (each read walks the parents).
-  const Vector3 scale = lossyScale(), origin = position();
-  const float angle = eulerAngles().z;
+  const World w = world();
+  const Vector3 scale = w.scale, origin = w.position;
+  const float angle = w.euler.z;
   auto corner = [&](float x, float y) { return origin + RotateZ(Vector3{x * scale.x, y * scale.y, 0}, angle); };
   return {corner(r.x, r.y), corner(r.x, r.yMax()), corner(r.xMax(), r.yMax()), corner(r.xMax(), r.y)};
 }

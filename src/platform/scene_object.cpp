@@ -24,10 +24,18 @@ Transform* Transform::parent() const {
   return (m_owner && m_owner->parent()) ? &m_owner->parent()->transform() : nullptr;
 }
 
-Vector3 Transform::position() const {
+Transform::World Transform::world() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition()) : localPosition();
+  if (!p) return {localPosition(), m_localScale, m_localEuler};
+  const World up = p->world();
+  const Vector3 local = localPosition();
+  const Vector3 scaled{local.x * up.scale.x, local.y * up.scale.y, local.z * up.scale.z};
+  return {up.position + RotateZ(scaled, up.euler.z),
+          {m_localScale.x * up.scale.x, m_localScale.y * up.scale.y, m_localScale.z * up.scale.z},
+          up.euler + m_localEuler};
 }
+
+Vector3 Transform::position() const { return world().position; }
 
 void Transform::SetPosition(const Vector3& world) {
   const Transform* p = parent();

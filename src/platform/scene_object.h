@@ -82,6 +82,12 @@ class Transform {
   // Where the anchors put the pivot in the parent's space before the anchored position.
   Vector2 anchorReference() const;
   Vector2 parentSize() const;
+  // Position, scale and rotation in the world, worked out in one walk up the parents (reading
+  // each on its own would walk them again at every level).
+  struct World {
+    Vector3 position, scale, euler;
+  };
+  World world() const;
 
   SceneObject* m_owner = nullptr;
   Vector3 m_anchored;
