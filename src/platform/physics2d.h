@@ -101,6 +101,7 @@ class Rigidbody2D : public ComponentBase<Rigidbody2D> {
 
  private:
   friend class PhysicsWorld;
+  friend class SensorContacts;
   RigidbodyType2D m_type = RigidbodyType2D::Dynamic;
   bool m_simulated = true;
   float m_mass = 1;
@@ -150,12 +151,14 @@ class Collider2D : public SceneComponent {
 
  private:
   friend class PhysicsWorld;
+  friend class SensorContacts;
   bool m_isTrigger = false;
   Vector2 m_offset;
 
   b2Fixture* m_fixture = nullptr;
   b2Shape* m_sensorShape = nullptr;  // instead of a fixture on a code-moved body, in its frame
   int m_sensorContacts = 0;          // touching pairs with code-moved sensors
+  int m_sensorSlot = -1;             // its place among its layer's sensors
   b2Body* m_ownBody = nullptr;     // the static body of a collider without a rigid body
   Rigidbody2D* m_host = nullptr;   // the rigid body holding m_fixture, if any
   struct FixtureKey {

@@ -21,9 +21,6 @@ constexpr float kShapeTolerance = 1e-4f;
 // A dynamic body is carried to its object when game code moved the object by more than this.
 constexpr float kTeleportTolerance = 1e-5f;
 constexpr float kFriction = 0.4f;
-// A sensor's box is widened by this before pairs are looked for, so that shapes closer than
-// Box2D's overlap tolerance are still tested.
-constexpr float kSensorMargin = 1e-3f;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 
@@ -47,21 +44,6 @@ std::unique_ptr<b2Shape> MakeShape(bool circle, b2Vec2 centre, float angle, floa
   shape->SetAsBox(ex, ey, centre, angle);
   return shape;
 }
-
-// Box2D's own test for a sensor contact; a box is passed first, as Box2D's contacts hold it.
-bool ShapesOverlap(const b2Shape* a, const b2Transform& xa, uint64_t ida, const b2Shape* b, const b2Transform& xb,
-                   uint64_t idb) {
-  bool swap = a->GetType() == b->GetType() ? idb < ida : a->GetType() == b2Shape::e_circle;
-  return swap ? b2TestOverlap(b, 0, a, 0, xb, xa) : b2TestOverlap(a, 0, b, 0, xa, xb);
-}
-
-void Widen(b2AABB& box) {
-  box.lowerBound -= b2Vec2(kSensorMargin, kSensorMargin);
-  box.upperBound += b2Vec2(kSensorMargin, kSensorMargin);
-}
-
-// A body whose contacts Box2D brings up to date this step: awake and not static.
-bool Moving(const b2Body* body) { return body->GetType() != b2_staticBody && body->IsAwake(); }
 
 // Enabled, on an active object, and not about to be destroyed: only such colliders take part in
 // contact callbacks.
@@ -118,17 +100,14 @@ void PhysicsWorld::Unregister(Rigidbody2D* b) {
 void PhysicsWorld::RemoveFixture(Collider2D* c) {
   if (!m_world) return;
   if (c->m_fixture || c->m_sensorShape) {
-    EndSensorContacts(c);
+    m_sensors.EndContacts(c);
     bool massChanges = c->m_fixture != nullptr;
     if (c->m_fixture) {
       b2Body* body = c->m_fixture->GetBody();
       body->DestroyFixture(c->m_fixture);  // ends its contacts through EndContact
       c->m_fixture = nullptr;
     } else {
-      delete c->m_sensorShape;
-      c->m_sensorShape = nullptr;
-      // Kept in the order of the last sweep, which the next one starts from.
-      m_sensors.erase(std::find(m_sensors.begin(), m_sensors.end(), c));
+      m_sensors.Remove(c);
     }
     if (Rigidbody2D* host = c->m_host) {
       auto& list = host->m_attached;
@@ -272,11 +251,10 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
   }
   RemoveFixture(c);
   if (rb && rb->m_bodyKind == RigidbodyType2D::Kinematic) {
-    // Met by the world itself before each step (CollideSensors), out of Box2D's broad phase.
-    c->m_sensorShape = MakeShape(c->shape() == Collider2D::Shape::Circle, b2Vec2(key.x, key.y), key.angle, key.ex, key.ey).release();
-    m_sensors.push_back(c);
+    // Met by the world itself before each step (SensorContacts), out of Box2D's broad phase.
     c->m_key = key;
     c->m_host = rb;
+    m_sensors.Add(c, MakeShape(c->shape() == Collider2D::Shape::Circle, b2Vec2(key.x, key.y), key.angle, key.ex, key.ey));
     rb->m_attached.push_back(c);
     return;
   }
@@ -390,7 +368,7 @@ void PhysicsWorld::Step(float seconds) {
     b->m_pendingForce = {};
     b->m_pendingTorque = 0;
   }
-  CollideSensors();
+  m_sensors.Collide(world);
   if (seconds > 0) RestCodeMoved(seconds);
   world.Step(seconds, kVelocityIterations, kPositionIterations);
   WriteBack();
@@ -417,143 +395,6 @@ void PhysicsWorld::Queue(Collider2D* a, Collider2D* b, bool enter) {
   m_events.push_back(std::move(e));
 }
 
-// Box2D's contact rules, applied to the sensors of code-moved bodies: a pair is looked at when
-// the layers touch and one side moves (awake, not static; a pair resting on both sides keeps
-// its state), and touches when Box2D's own overlap test says so. Box2D would do the same in the
-// step's contact update, where both are already placed; the broad phase is done here layer pair
-// by layer pair, so sensors on layers that never touch are never paired.
-void PhysicsWorld::CollideSensors() {
-  auto& entries = m_sensorEntries;
-  entries.clear();
-  for (Collider2D* c : m_sensors) {
-    SensorEntry e;
-    e.body = c->m_host->m_body;
-    c->m_sensorShape->ComputeAABB(&e.box, e.body->GetTransform(), 0);
-    Widen(e.box);
-    e.layer = c->m_key.layer;
-    e.id = c->creationIndex();
-    e.collider = c;
-    e.awake = !c->m_host->m_asleep;
-    entries.push_back(e);
-  }
-  auto before = [](const SensorEntry& x, const SensorEntry& y) {
-    if (x.layer != y.layer) return x.layer < y.layer;
-    if (x.box.lowerBound.x != y.box.lowerBound.x) return x.box.lowerBound.x < y.box.lowerBound.x;
-    return x.id < y.id;
-  };
-  // The sensors come in the order of the last sweep, so few have moved past another: an
-  // insertion sort, unless that turns out to be far from true.
-  size_t shifts = 0, budget = 8 * entries.size() + 64;
-  for (size_t i = 1; i < entries.size() && shifts <= budget; ++i) {
-    SensorEntry e = entries[i];
-    size_t j = i;
-    for (; j > 0 && before(e, entries[j - 1]); --j, ++shifts) entries[j] = entries[j - 1];
-    entries[j] = e;
-  }
-  if (shifts > budget) std::sort(entries.begin(), entries.end(), before);
-  for (size_t i = 0; i < entries.size(); ++i) m_sensors[i] = entries[i].collider;
-  m_sensorNow.clear();
-
-  // Against the fixtures of Box2D's bodies (static and dynamic).
-  struct Query : b2QueryCallback {
-    PhysicsWorld* world = nullptr;
-    const SensorEntry* entry = nullptr;
-    bool ReportFixture(b2Fixture* f) override {
-      world->TestSensorWithFixture(*entry, f);
-      return true;
-    }
-  } query;
-  query.world = this;
-  for (const SensorEntry& e : entries) {
-    query.entry = &e;
-    World().QueryAABB(&query, e.box);
-  }
-
-  // Against each other: a sweep along x within a layer, or across two layers that touch.
-  std::vector<std::pair<size_t, size_t>> layers;  // [begin, end) of each layer's entries
-  for (size_t i = 0; i < entries.size();) {
-    size_t end = i;
-    while (end < entries.size() && entries[end].layer == entries[i].layer) ++end;
-    layers.emplace_back(i, end);
-    i = end;
-  }
-  for (size_t g = 0; g < layers.size(); ++g) {
-    auto [begin, end] = layers[g];
-    if (LayersTouch(entries[begin].layer, entries[begin].layer))
-      for (size_t i = begin; i < end; ++i)
-        for (size_t k = i + 1; k < end && entries[k].box.lowerBound.x <= entries[i].box.upperBound.x; ++k)
-          TestSensorPair(entries[i], entries[k]);
-    for (size_t h = g + 1; h < layers.size(); ++h) {
-      auto [other, otherEnd] = layers[h];
-      if (!LayersTouch(entries[begin].layer, entries[other].layer)) continue;
-      size_t i = begin, j = other;
-      while (i < end && j < otherEnd) {
-        if (entries[i].box.lowerBound.x <= entries[j].box.lowerBound.x) {
-          for (size_t k = j; k < otherEnd && entries[k].box.lowerBound.x <= entries[i].box.upperBound.x; ++k)
-            TestSensorPair(entries[i], entries[k]);
-          ++i;
-        } else {
-          for (size_t k = i; k < end && entries[k].box.lowerBound.x <= entries[j].box.upperBound.x; ++k)
-            TestSensorPair(entries[k], entries[j]);
-          ++j;
-        }
-      }
-    }
-  }
-
-  // Pairs at rest on both sides keep touching while their layers still touch.
-  auto moving = [](Collider2D* c) {
-    return c->m_sensorShape ? !c->m_host->m_asleep : Moving(c->m_fixture->GetBody());
-  };
-  for (const SensorPair& p : m_sensorTouching)
-    if (!moving(p.a) && !moving(p.b) && LayersTouch(p.a->m_key.layer, p.b->m_key.layer)) m_sensorNow.push_back(p);
-  std::sort(m_sensorNow.begin(), m_sensorNow.end());
-
-  // What changed since the last step.
-  auto was = m_sensorTouching.begin(), now = m_sensorNow.begin();
-  while (was != m_sensorTouching.end() || now != m_sensorNow.end()) {
-    if (now == m_sensorNow.end() || (was != m_sensorTouching.end() && *was < *now)) {
-      Queue(was->a, was->b, false);
-      --was->a->m_sensorContacts;
-      --was->b->m_sensorContacts;
-      ++was;
-    } else if (was == m_sensorTouching.end() || *now < *was) {
-      Queue(now->a, now->b, true);
-      ++now->a->m_sensorContacts;
-      ++now->b->m_sensorContacts;
-      ++now;
-    } else {
-      ++was;
-      ++now;
-    }
-  }
-  std::swap(m_sensorTouching, m_sensorNow);
-}
-
-void PhysicsWorld::TestSensorPair(const SensorEntry& x, const SensorEntry& y) {
-  if (x.box.lowerBound.y > y.box.upperBound.y || y.box.lowerBound.y > x.box.upperBound.y) return;
-  if (x.body == y.body || (!x.awake && !y.awake)) return;
-  const b2Shape* sx = x.collider->m_sensorShape;
-  const b2Shape* sy = y.collider->m_sensorShape;
-  if (!ShapesOverlap(sx, x.body->GetTransform(), x.id, sy, y.body->GetTransform(), y.id)) return;
-  if (x.id < y.id) m_sensorNow.push_back({x.id, y.id, x.collider, y.collider});
-  else m_sensorNow.push_back({y.id, x.id, y.collider, x.collider});
-}
-
-void PhysicsWorld::TestSensorWithFixture(const SensorEntry& x, b2Fixture* f) {
-  Collider2D* other = ColliderOf(f);
-  if (!other) return;
-  b2Body* body = f->GetBody();
-  if (!x.awake && !Moving(body)) return;
-  if (!LayersTouch(x.layer, other->m_key.layer)) return;
-  uint64_t id = other->creationIndex();
-  if (!Inside(x.box, other) &&
-      !ShapesOverlap(x.collider->m_sensorShape, x.body->GetTransform(), x.id, f->GetShape(), body->GetTransform(), id))
-    return;
-  if (x.id < id) m_sensorNow.push_back({x.id, id, x.collider, other});
-  else m_sensorNow.push_back({id, x.id, other, x.collider});
-}
-
 // A code-moved body is always at rest for Box2D: after half a second awake it falls asleep, as a
 // Box2D body at rest does, and a move wakes it.
 void PhysicsWorld::RestCodeMoved(float seconds) {
@@ -571,31 +412,6 @@ void PhysicsWorld::Wake(Rigidbody2D* b) {
   if (!b->m_asleep) return;
   b->m_asleep = false;
   b->m_sleepTime = 0;
-}
-
-// A box lying well inside an upright box fixture (a trigger area, say) overlaps it: Box2D's
-// distance test would say so at a cost.
-bool PhysicsWorld::Inside(const b2AABB& box, const Collider2D* c) {
-  if (c->shape() != Collider2D::Shape::Box || c->m_key.angle != 0) return false;
-  const b2Transform& xf = c->m_fixture->GetBody()->GetTransform();
-  if (xf.q.s != 0 || xf.q.c != 1) return false;
-  const auto& k = c->m_key;
-  return box.lowerBound.x > xf.p.x + k.x - k.ex && box.upperBound.x < xf.p.x + k.x + k.ex &&
-         box.lowerBound.y > xf.p.y + k.y - k.ey && box.upperBound.y < xf.p.y + k.y + k.ey;
-}
-
-// As Box2D does when a fixture goes: its touching contacts end at once.
-void PhysicsWorld::EndSensorContacts(Collider2D* c) {
-  if (c->m_sensorContacts == 0) return;
-  auto ends = [c](const SensorPair& p) { return p.a == c || p.b == c; };
-  for (const SensorPair& p : m_sensorTouching)
-    if (ends(p)) {
-      Queue(p.a, p.b, false);
-      --p.a->m_sensorContacts;
-      --p.b->m_sensorContacts;
-    }
-  m_sensorTouching.erase(std::remove_if(m_sensorTouching.begin(), m_sensorTouching.end(), ends),
-                         m_sensorTouching.end());
 }
 
 void PhysicsWorld::BeginContact(b2Contact* contact) { Queue(contact, true); }
@@ -741,15 +557,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(const Vector2& centre, floa
     if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform())) continue;
     out.push_back(c);
   }
-  for (Collider2D* c : m_sensors) {
-    const b2Transform& xf = c->m_host->m_body->GetTransform();
-    b2AABB shapeBox;
-    c->m_sensorShape->ComputeAABB(&shapeBox, xf, 0);
-    Widen(shapeBox);
-    if (!inMask(c) || !b2TestOverlap(shapeBox, box)) continue;
-    if (!b2TestOverlap(&circle, 0, c->m_sensorShape, 0, at, xf)) continue;
-    out.push_back(c);
-  }
+  m_sensors.Overlapping(circle, at, box, inMask, out);
   std::sort(out.begin(), out.end(), [](Collider2D* x, Collider2D* y) { return x->creationIndex() < y->creationIndex(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
@@ -762,13 +570,14 @@ int PhysicsWorld::fixtureCount() const {
   if (!m_world) return 0;
   for (const b2Body* body = m_world->GetBodyList(); body; body = body->GetNext())
     for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ++n;
-  return n + static_cast<int>(m_sensors.size());
+  return n + m_sensors.count();
 }
 
 void PhysicsWorld::Reset() {
   for (Collider2D* c : m_colliders) {
     c->m_fixture = nullptr;
     c->m_sensorContacts = 0;
+    c->m_sensorSlot = -1;
     delete c->m_sensorShape;
     c->m_sensorShape = nullptr;
     c->m_ownBody = nullptr;
@@ -784,8 +593,7 @@ void PhysicsWorld::Reset() {
   }
   m_events.clear();
   m_touching.clear();
-  m_sensors.clear();
-  m_sensorTouching.clear();
+  m_sensors.Reset();
   m_dispatching = false;
   gravity = {0, -9.81f};
   autoSimulation = true;

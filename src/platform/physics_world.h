@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include "platform/physics2d.h"
+#include "platform/sensor_contacts.h"
 
 namespace engine {
 
@@ -46,24 +47,7 @@ class PhysicsWorld : private b2ContactListener, private b2ContactFilter {
     Ref<Collider2D> a, b;
   };
 
-  // A sensor of a code-moved body as the world meets it this step.
-  struct SensorEntry {
-    b2AABB box;
-    int layer = 0;
-    uint64_t id = 0;
-    Collider2D* collider = nullptr;
-    b2Body* body = nullptr;
-    bool awake = false;
-  };
-  // Two colliders touching, at least one a code-moved sensor; idA < idB.
-  struct SensorPair {
-    uint64_t idA = 0, idB = 0;
-    Collider2D* a = nullptr;
-    Collider2D* b = nullptr;
-    bool operator<(const SensorPair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
-    bool operator==(const SensorPair& o) const { return idA == o.idA && idB == o.idB; }
-  };
-
+  friend class SensorContacts;
   PhysicsWorld() = default;
   b2World& World();
   void SyncBody(Rigidbody2D* body);
@@ -77,22 +61,13 @@ class PhysicsWorld : private b2ContactListener, private b2ContactFilter {
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
   void Queue(b2Contact* contact, bool enter);
   void Queue(Collider2D* a, Collider2D* b, bool enter);
-  // The code-moved sensors' contacts, met where everything stands before the step.
-  void CollideSensors();
-  void TestSensorPair(const SensorEntry& x, const SensorEntry& y);
-  void TestSensorWithFixture(const SensorEntry& x, b2Fixture* f);
-  void EndSensorContacts(Collider2D* collider);
   void RestCodeMoved(float seconds);
-  static bool Inside(const b2AABB& box, const Collider2D* collider);
   static void Wake(Rigidbody2D* body);
 
   std::unique_ptr<b2World> m_world;
   std::vector<Collider2D*> m_colliders;  // construction order
   std::vector<Rigidbody2D*> m_bodies;
-  std::vector<Collider2D*> m_sensors;          // colliders with a sensor shape, in no order
-  std::vector<SensorPair> m_sensorTouching;    // sorted, as of the last step
-  std::vector<SensorPair> m_sensorNow;         // scratch of CollideSensors
-  std::vector<SensorEntry> m_sensorEntries;    // scratch of CollideSensors
+  SensorContacts m_sensors{*this};
   std::vector<ContactEvent> m_events;
   std::set<std::pair<uint64_t, uint64_t>> m_touching;  // pairs whose enter was delivered
   bool m_dispatching = false;

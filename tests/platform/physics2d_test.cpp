@@ -270,7 +270,7 @@ TEST_F(Physics2DTest, ACodeMovedSensorTouchesAnAreaExactlyWhereTheShapesOverlap)
 }
 
 // A crowd of code-moved sensors on three layers meets exactly the pairs whose boxes overlap and
-// whose layers touch, whichever order they lie in along the sweep.
+// whose layers touch, wherever they lie and whichever leave.
 TEST_F(Physics2DTest, ACrowdOfCodeMovedSensorsMeetsEveryOverlappingPairOfLayersThatTouch) {
   const int shots = 10, foes = 11, ghosts = 12;
   Physics2D::IgnoreLayerCollision(shots, shots);
@@ -326,6 +326,20 @@ TEST_F(Physics2DTest, ACrowdOfCodeMovedSensorsMeetsEveryOverlappingPairOfLayersT
     if (p.layer == shots) p.object->GetComponent<Rigidbody2D>()->MovePosition(p.at + Vector2{20, 0});
   harness.Step();
   EXPECT_EQ(met("exit"), expected([&](const Placed& a, const Placed& b) { return a.layer == shots || b.layer == shots; }));
+
+  // Some sensors leave (the others of their layers take their places in the pass), and those that
+  // stayed follow the shots from afar: the shots meet exactly the overlapping pairs again, and the
+  // pairs that moved together keep touching.
+  for (int gone : {1, 2, 4, 7}) crowd[static_cast<size_t>(gone)].object->SetActive(false);
+  EXPECT_TRUE(Take().empty());
+  for (Placed& p : crowd) {
+    if (p.layer != shots) p.object->GetComponent<Rigidbody2D>()->MovePosition(p.at + Vector2{20, 0});
+    p.at += Vector2{20, 0};
+  }
+  harness.Step();
+  EXPECT_EQ(met("enter"), expected([&](const Placed& a, const Placed& b) {
+              return (a.layer == shots || b.layer == shots) && a.object->activeSelf() && b.object->activeSelf();
+            }));
 }
 
 TEST_F(Physics2DTest, OverlapCircleTestsShapesWithTriggersAndTheMask) {
