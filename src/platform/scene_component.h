@@ -85,7 +85,7 @@ class SceneComponent : public Object {
   bool m_awoken = false;
   bool m_started = false;
   bool m_startQueued = false;
-  uint8_t m_frameHooks = kAllFrameHooks;  // a copy keeps its original's
+  uint8_t m_frameHooks = kAllFrameHooks;  // a copy keeps those of the component it copies
   uint64_t m_creationIndex = 0;
 };
 
