@@ -40,7 +40,7 @@ class JsonTokenUpdate {
     return merged;
   }
 
-  // The patch merged into a record held in memory (the client's copy after a reply): the record is
+  // The patch merged into a record held in memory (App's record after a reply): the record is
   // written without nulls, takes the patch as a saved document does, and is read back once, so the
   // merge costs one write and one read and never copies the record.
   template <Record T>

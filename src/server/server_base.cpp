@@ -76,6 +76,16 @@ bool TakeCommittedSave(std::string_view bytes, SavedRecord& saved) {
   return true;
 }
 
+// The saved document as the record, throwing when it does not read. Reading is as strict as
+// merging: a record that cannot take even an empty patch would have every later request refused,
+// so it is damaged now rather than accepted. An empty patch's merge is the record written with
+// nulls and read back, which needs no copy of the record.
+UserDataModel ReadCheckedRecord(const Json& document) {
+  UserDataModel record = ReadJson<UserDataModel>(document);
+  (void)ReadJson<UserDataModel>(WriteJson(record, true));
+  return record;
+}
+
 }  // namespace
 
 void RequestServer::UseCommittedSave(bool use) {
@@ -201,11 +211,7 @@ SavedRecord RequestServer::ReadSaveBytes(std::string_view bytes) {
   SavedRecord saved;
   try {
     saved.document = ProjectUtility::ReadBsonDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    saved.record = ReadJson<UserDataModel>(saved.document);
-    // Reading is as strict as merging: a record that cannot take even an empty patch would have
-    // every later request refused, so it is damaged now rather than accepted. An empty patch's
-    // merge is the record written with nulls and read back, which needs no copy of the record.
-    (void)ReadJson<UserDataModel>(WriteJson(saved.record, true));
+    saved.record = ReadCheckedRecord(saved.document);
     saved.state = SavedRecord::State::Found;
   } catch (const std::exception& e) {
     saved = SavedRecord{};
@@ -275,8 +281,7 @@ bool RequestServer::Save(const UserDataModel& user) {
   // Kept as the next read of the file would read it: the record read back from the document and
   // the same strictness check. A record that fails them is left for that read to report.
   try {
-    UserDataModel record = ReadJson<UserDataModel>(document);
-    (void)ReadJson<UserDataModel>(WriteJson(record, true));
+    UserDataModel record = ReadCheckedRecord(document);
     t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record)};
     t_committed.held = true;
   } catch (const std::exception&) {

@@ -211,8 +211,8 @@ TEST(JsonTokenUpdate, TheDocumentMergeWritesTheRecordMergesBytes) {
       EXPECT_EQ(document.dump(), expected.dump());
       EXPECT_EQ(Json::to_bson(document), Json::to_bson(expected));
       EXPECT_EQ(WriteJson(merged, false), expected);
-      // Merging through the written form (the client's merge) and merging into the record itself give
-      // one record, nulls included.
+      // Merging through the written form (how App takes in an answered patch) and merging into the
+      // record itself give one record, nulls included.
       EXPECT_EQ(WriteJson(patch.MergeThroughDocument(base), true), WriteJson(patch.MergeInto(base), true));
     }
   }
