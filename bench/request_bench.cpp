@@ -2,7 +2,8 @@
 // and calls the server half, which reads "data.dat" afresh, checks the request against the game's
 // own data files and the record, pays the gold, raises the skill, merges the patch, writes the
 // record atomically and replies; 1.0 s later the posted completion merges the patch into App's
-// record and calls back. The game's data files and default save are used as they ship.
+// record and calls back. App's record is the saved record, as the game's load leaves it. The game's
+// data files and default save are used as they ship.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -113,13 +114,18 @@ struct RequestSetup {
     start.bank.Set("gold", 1'000'000'000);
     App::Instance()->UserID = "bench";
     loop = Core::Core::instance->GetCoreLoop();
+    SaveStart();
+  }
+
+  void SaveStart() {
     RequestServer::Save(start);
+    App::Instance()->UserData = std::make_shared<UserDataModel>(start);
   }
 
   // doubleUp's last level is 5: the record starts over before the sixth upgrade.
   void StartOverWhenMaxed() {
     if (level < 5) return;
-    RequestServer::Save(start);
+    SaveStart();
     level = 0;
   }
 

@@ -4,15 +4,30 @@
 // Members the patch names are set, nested objects merge, arrays gain the patch's elements they
 // lack, a null in the patch changes nothing, and a NoMerge member the patch names is replaced
 // whole. So no patch removes a dictionary entry except through the record's "loot".
+#include <any>
+#include <concepts>
 #include <cstdint>
+#include <memory>
 
 #include "utility/member_table.h"
 
 namespace Pelleron {
 
+// What merging one patch into the record `before` gave: `after`, as MergeThroughDocument would
+// make it from `before`. The request layer knows it for every patch it committed (it merged the
+// patch into the saved record), so App's record, when it equals that record, takes `after`
+// instead of being written, merged and read again.
+template <Record T>
+struct KnownMerge {
+  T before;
+  T after;
+};
+
 class JsonTokenUpdate {
  public:
   explicit JsonTokenUpdate(Json tokenUpdate) : token(std::move(tokenUpdate)) {}
+  // `merged` holds a std::shared_ptr<const KnownMerge<T>> of this very patch.
+  JsonTokenUpdate(Json tokenUpdate, std::any merged) : token(std::move(tokenUpdate)), known(std::move(merged)) {}
 
   // A new record with the patch merged in. The record passed in is never changed, so a patch that
   // does not fit (JsonReadError from the read-back) leaves the caller with its record as it was.
@@ -42,9 +57,14 @@ class JsonTokenUpdate {
 
   // The patch merged into a record held in memory (App's record after a reply): the record is
   // written without nulls, takes the patch as a saved document does, and is read back once, so the
-  // merge costs one write and one read and never copies the record.
+  // merge costs one write and one read and never copies the record. A record equal to the known
+  // merge's `before` is given its `after` without either.
   template <Record T>
   T MergeThroughDocument(const T& userData) const {
+    if constexpr (std::equality_comparable<T>) {
+      auto* merge = std::any_cast<std::shared_ptr<const KnownMerge<T>>>(&known);
+      if (merge && *merge && (*merge)->before == userData) return (*merge)->after;
+    }
     Json document = WriteJson(userData, false);
     if (token.is_object()) JsonTraits<T>::MergeDocument(document, token);
     StoredDocumentRead stored;  // the document is dropped, so one that differs is not written again
@@ -64,6 +84,8 @@ class JsonTokenUpdate {
   int64_t ServerTime() const;
 
   Json token;
+  // Empty, or what merging `token` into one record is known to give (see KnownMerge).
+  std::any known;
 };
 
 }  // namespace Pelleron

@@ -27,6 +27,7 @@ class SharedData {
 class DBObject {
  public:
   virtual ~DBObject() = default;
+  bool operator==(const DBObject&) const = default;
   // A new record read from a JSON text.
   template <Record T>
   static T Parse(std::string_view json) {

@@ -37,6 +37,8 @@ class CharacterInfo {
   void SetSlot(std::string_view slot, const std::string& equipment);
   void SetSkin(const std::string& skinId) { skin = skinId; }
 
+  bool operator==(const CharacterInfo&) const = default;
+
   static const MemberTable<CharacterInfo>& Members();
 };
 
@@ -45,6 +47,7 @@ class ItemInfo {
   int level = 0;
   ItemInfo() = default;
   explicit ItemInfo(int itemLevel) : level(itemLevel) {}
+  bool operator==(const ItemInfo&) const = default;
   static const MemberTable<ItemInfo>& Members();
 };
 
@@ -57,6 +60,11 @@ class LootInfo {
   LootInfo() = default;
   LootInfo(Rarity chestRarity, std::string chestTable, bool /*acquired*/)
       : rarity(std::move(chestRarity)), table(std::move(chestTable)) {}
+  // Equal chests write the same: the rarity's name counts, not only its value.
+  bool operator==(const LootInfo& o) const {
+    return rarity.m_RarityName == o.rarity.m_RarityName && rarity.m_intValue == o.rarity.m_intValue &&
+           table == o.table;
+  }
   static const MemberTable<LootInfo>& Members();
 };
 
@@ -72,6 +80,7 @@ class UserDataModel : public DBObject {
     int exp = 0;
     int sessionsStarted = 0;
     int sessionsEnded = 0;
+    bool operator==(const PlayerData&) const = default;
     static const MemberTable<PlayerData>& Members();
   };
 
@@ -83,6 +92,7 @@ class UserDataModel : public DBObject {
     std::optional<OrderedDictionary<int>> global;
 
     int GetStat(std::string_view key, int defValue) const;
+    bool operator==(const Stats&) const = default;
     static const MemberTable<Stats>& Members();
   };
 
@@ -90,6 +100,7 @@ class UserDataModel : public DBObject {
   struct Ads {
     int resetTime = 0;  // UTC seconds at which the window ends; 0 before the first view
     int count = 0;
+    bool operator==(const Ads&) const = default;
     static const MemberTable<Ads>& Members();
   };
 
@@ -133,6 +144,9 @@ class UserDataModel : public DBObject {
   // An id as the game writes and stores it: 1 to 64 printable ASCII characters, no space or line
   // end. Anything else in the id file is damage, not an id.
   static bool IsWellFormedId(std::string_view id);
+
+  // Member by member; equal records write the same document.
+  bool operator==(const UserDataModel&) const = default;
 
   static const MemberTable<UserDataModel>& Members();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -20,19 +21,52 @@ namespace Pelleron {
 
 namespace {
 
+using Known = std::shared_ptr<const KnownMerge<UserDataModel>>;
+
 // The answer a commit is replying with, while its reply callback runs on this thread: a completion
 // called with that very body takes the answer as it is instead of parsing the text made from it.
 struct AnswerInHand {
   const Bytes* body = nullptr;
   Json* answer = nullptr;
+  Known merged;
 };
 thread_local AnswerInHand t_answerInHand;
 
-std::shared_ptr<const Json> TakeAnswerInHand(const Bytes& body) {
+}  // namespace
+
+struct RequestServer::AnswerMade {
+  Json answer;
+  Known merged;
+};
+
+namespace {
+
+std::shared_ptr<const RequestServer::AnswerMade> TakeAnswerInHand(const Bytes& body) {
   if (t_answerInHand.body != &body || !t_answerInHand.answer) return nullptr;
-  auto answer = std::make_shared<const Json>(std::move(*t_answerInHand.answer));
+  auto made = std::make_shared<RequestServer::AnswerMade>();
+  made->answer = std::move(*t_answerInHand.answer);
+  made->merged = std::move(t_answerInHand.merged);
   t_answerInHand = {};
-  return answer;
+  return made;
+}
+
+// True when `a` and `b` are the same document to every read and merge: the same kinds of values
+// (an integer is not a float), the same members in the same order.
+bool SameDocument(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+      if (x.key() != y.key() || !SameDocument(x.value(), y.value())) return false;
+    return true;
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!SameDocument(a[i], b[i])) return false;
+    return true;
+  }
+  return a == b;
 }
 
 // True when the compact text of `value` parses back to it: no text that is not UTF-8 (replaced in
@@ -66,12 +100,11 @@ bool g_useCommittedSave = true;
 bool TakeCommittedSave(std::string_view bytes, SavedRecord& saved) {
   if (!t_committed.held || !g_useCommittedSave) return false;
   const std::vector<uint8_t>& written = t_committed.save.bytes;
-  if (written.size() != bytes.size() || !std::equal(written.begin(), written.end(), bytes.begin(),
-                                                    [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
-    return false;
+  if (written.size() != bytes.size() || std::memcmp(written.data(), bytes.data(), bytes.size()) != 0) return false;
   saved.state = SavedRecord::State::Found;
   saved.document = std::move(t_committed.save.document);
   saved.record = std::move(t_committed.save.record);
+  saved.written = t_committed.save.written;
   t_committed = HeldSave{};
   return true;
 }
@@ -136,7 +169,7 @@ ReplyCallback RequestServer::Complete(Completion kind, std::function<void(bool, 
     if (!request.empty()) engine::Log::Info("Request " + request + " answered: " + (ok ? "success" : "failure"));
   };
   return [this, kind, callback = std::move(callback), rewards, told](bool success, int64_t, const Bytes& body) {
-    std::shared_ptr<const Json> answer = TakeAnswerInHand(body);
+    std::shared_ptr<const AnswerMade> answer = TakeAnswerInHand(body);
     if (kind == Completion::MergedAtOnce) {
       const bool ok = success && MergeReply(body, answer.get(), nullptr);
       if (!callback) return told(ok);
@@ -157,20 +190,17 @@ ReplyCallback RequestServer::Complete(Completion kind, std::function<void(bool, 
   };
 }
 
-bool RequestServer::MergeReply(const Bytes& body, const Json* answer, PairIntList* rewardItems) {
+bool RequestServer::MergeReply(const Bytes& body, const AnswerMade* made, PairIntList* rewardItems) {
   try {
     Json parsed;
-    if (!answer) {
-      parsed = ToJsonObject(body);
-      answer = &parsed;
-    }
-    const Json& reply = *answer;
+    if (!made) parsed = ToJsonObject(body);
+    const Json& reply = made ? made->answer : parsed;
     if (rewardItems) {
       auto it = reply.find("rewardItems");
       if (it != reply.end()) *rewardItems = RewardsFromJson(*it);
     }
     auto patch = reply.find("userData");
-    if (patch != reply.end() && !patch->is_null()) UpdateUserData(*patch);
+    if (patch != reply.end() && !patch->is_null()) UpdateUserData(*patch, made ? made->merged : nullptr);
     return true;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("[ServerBase] A reply could not be taken in: ") + e.what());
@@ -224,6 +254,7 @@ SavedRecord RequestServer::ReadSaveBytes(std::string_view bytes) {
 std::optional<UserDataModel> SavedUser::Find(std::string_view userId) {
   m_found = false;
   m_document = Json();
+  m_asRead.reset();
   if (!RequestServer::IsValidUserID(userId)) return std::nullopt;
   SavedRecord saved = RequestServer::ReadSaveFile();
   if (saved.state != SavedRecord::State::Found) return std::nullopt;
@@ -233,6 +264,8 @@ std::optional<UserDataModel> SavedUser::Find(std::string_view userId) {
     return std::nullopt;
   }
   m_document = std::move(saved.document);
+  m_asRead.reset();
+  if (saved.written) m_asRead = saved.record;
   m_found = true;
   return std::move(saved.record);
 }
@@ -243,7 +276,7 @@ UserLookup SavedUser::Lookup(std::string_view userId) {
 
 std::optional<UserDataModel> RequestServer::FindUser(std::string_view userId) { return SavedUser().Find(userId); }
 
-bool RequestServer::UpdateUser(const Json& changes, Json document) {
+bool RequestServer::UpdateUser(const Json& changes, Json document, UserDataModel* merged) {
   UserDataModel record;
   try {
     // The record read back from the merged document is what reading the written bytes gives.
@@ -258,7 +291,9 @@ bool RequestServer::UpdateUser(const Json& changes, Json document) {
   if (!ProjectUtility::WriteFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                  m_serverUserData))
     return false;
-  t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record)};
+  if (merged) *merged = record;
+  // The merged document is the merged record's written form (rewritten from it when it was not).
+  t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record), true};
   t_committed.held = true;
   return true;
 }
@@ -282,7 +317,8 @@ bool RequestServer::Save(const UserDataModel& user) {
   // the same strictness check. A record that fails them is left for that read to report.
   try {
     UserDataModel record = ReadCheckedRecord(document);
-    t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record)};
+    const bool written = SameDocument(WriteJson(record, false), document);
+    t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record), written};
     t_committed.held = true;
   } catch (const std::exception&) {
   }
@@ -307,13 +343,19 @@ void RequestServer::CommitAndReply(const Json& patch, SavedUser& user, const Rep
     exact = false;
     body = Write(answer);
   }
-  if (!UpdateUser(patch, user.TakeDocument())) return ERROR_RETURN("the record could not be saved", reply);
+  // App's record merges the same patch; when it equals the record as read, it takes the result.
+  std::optional<UserDataModel> asRead = user.TakeRecordAsRead();
+  UserDataModel merged;
+  if (!UpdateUser(patch, user.TakeDocument(), asRead && exact ? &merged : nullptr))
+    return ERROR_RETURN("the record could not be saved", reply);
   if (!exact) return Reply(true, ServerStatus::Done, body, reply);
   // The slot is cleared however the reply ends (a caller's callback may throw).
   struct Release {
     ~Release() { t_answerInHand = {}; }
   } release;
-  t_answerInHand = {&body, &answer};
+  Known known;
+  if (asRead) known = std::make_shared<const KnownMerge<UserDataModel>>(std::move(*asRead), std::move(merged));
+  t_answerInHand = {&body, &answer, std::move(known)};
   Reply(true, ServerStatus::Done, body, reply);
 }
 
@@ -321,12 +363,15 @@ void RequestServer::Reply(bool success, int64_t status, const Bytes& body, const
   if (reply) reply(success, status, body);
 }
 
-void RequestServer::UpdateUserData(const Json& changes) {
+void RequestServer::UpdateUserData(const Json& changes, std::shared_ptr<const KnownMerge<UserDataModel>> merged) {
   App* app = App::Instance();
   if (!app) return;
   // Made in place: a braced list would copy the patch once more.
   Core::EventArgs args;
-  args.emplace_back(std::in_place_type<JsonTokenUpdate>, changes);
+  if (merged)
+    args.emplace_back(std::in_place_type<JsonTokenUpdate>, changes, std::any(std::move(merged)));
+  else
+    args.emplace_back(std::in_place_type<JsonTokenUpdate>, changes);
   app->DispatchEvent(SystemEvent::UserDataUpdated, args);
 }
 

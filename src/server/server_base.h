@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/game_database.h"
+#include "data/json_token_update.h"
 #include "data/user_data_model.h"
 #include "framework/module.h"
 #include "framework/pair.h"
@@ -78,9 +79,14 @@ class SavedUser {
     m_found = false;
     return std::move(m_document);
   }
+  // The record as it was read, before the request changed the copy Find gave: held only when the
+  // document is that record's written form, so the commit can tell App what the patch merged
+  // into it gives.
+  std::optional<UserDataModel> TakeRecordAsRead() { return std::exchange(m_asRead, std::nullopt); }
 
  private:
   Json m_document;
+  std::optional<UserDataModel> m_asRead;
   bool m_found = false;
 };
 
@@ -91,6 +97,7 @@ struct SavedRecord {
   Json document;         // the stored document (Found)
   UserDataModel record;  // the document read as a record (Found)
   std::string error;     // what was wrong with it (Damaged)
+  bool written = false;  // the document is exactly what writing the record gives (null members left out)
 };
 
 // What a commit or a save wrote to "data.dat" and what reading those bytes gives, kept for the next
@@ -99,6 +106,7 @@ struct CommittedSave {
   std::vector<uint8_t> bytes;
   Json document;
   UserDataModel record;
+  bool written = false;  // as SavedRecord::written
 };
 
 // The part of every server that does not depend on its own type.
@@ -155,9 +163,10 @@ class RequestServer : public Core::Module {
   static void UseCommittedSave(bool use);
   static const CommittedSave* HeldCommittedSave();
   // Merges `changes` into the document read from the file and writes it; the written bytes, the
-  // document and its record are kept for the next read of the file. False (logged) when the patch
-  // does not fit the record or the file could not be written; nothing is written then.
-  static bool UpdateUser(const Json& changes, Json document);
+  // document and its record are kept for the next read of the file, and the record is copied to
+  // `merged` when one is given. False (logged) when the patch does not fit the record or the file
+  // could not be written; nothing is written then.
+  static bool UpdateUser(const Json& changes, Json document, UserDataModel* merged = nullptr);
   // Writes the record to "data.dat" (BSON, null members left out, atomically) and keeps, as a
   // commit does, the bytes, the document and the record read back from it for the next read.
   // False when it could not be written; the old file is untouched then.
@@ -170,8 +179,9 @@ class RequestServer : public Core::Module {
                              const PairIntList* rewardItems = nullptr);
   static void Reply(bool success, int64_t status, const Bytes& body, const ReplyCallback& reply);
 
-  // Client side: raises SystemEvent.UserDataUpdated on App's bus with a JsonTokenUpdate of `changes`.
-  static void UpdateUserData(const Json& changes);
+  // Client side: raises SystemEvent.UserDataUpdated on App's bus with a JsonTokenUpdate of `changes`
+  // (and of what merging them into the saved record gave, when that is known).
+  static void UpdateUserData(const Json& changes, std::shared_ptr<const KnownMerge<UserDataModel>> merged = nullptr);
   // App's user id, for the client entries that do not take one.
   static std::string ClientUserId();
 
@@ -195,6 +205,10 @@ class RequestServer : public Core::Module {
   // runs once started on a host.
   static engine::Routine HandleWebRequest(WebRequest request, ReplyCallback onComplete);
 
+  // A commit's answer as it was made, with what its patch merged into the saved record gave; a
+  // completion called with the body of that answer takes it.
+  struct AnswerMade;
+
   // The reward list in its JSON form and back: [{"first": id, "second": amount}, ...].
   static Json RewardsToJson(const PairIntList& rewardItems);
   static PairIntList RewardsFromJson(const Json& rewardItems);
@@ -210,9 +224,9 @@ class RequestServer : public Core::Module {
  private:
   enum class Completion { Posted, PostedWithoutMerge, MergedAtOnce };
   ReplyCallback Complete(Completion kind, std::function<void(bool, const PairIntList&)> callback, bool rewards);
-  // Merges a reply's "userData": the answer the body was written from when it came with it, else
-  // the body parsed; false (logged) when the body is not a reply.
-  static bool MergeReply(const Bytes& body, const Json* answer, PairIntList* rewardItems);
+  // Merges a reply's "userData": the answer the body was made from when it came with it, else the
+  // body parsed; false (logged) when the body is not a reply.
+  static bool MergeReply(const Bytes& body, const AnswerMade* made, PairIntList* rewardItems);
 };
 
 // The generic base: finds its own running instance when it wakes.
