@@ -19,8 +19,8 @@ namespace Pelleron {
 // instead of being written, merged and read again.
 template <Record T>
 struct KnownMerge {
-  T before;
-  T after;
+  std::shared_ptr<const T> before;
+  std::shared_ptr<const T> after;
 };
 
 class JsonTokenUpdate {
@@ -46,12 +46,23 @@ class JsonTokenUpdate {
   // then, and the document is left merged all the same. A document that was not in the written
   // form to begin with (made by hand, or lacking a member that reads as a value) is written afresh
   // from the record.
+  //
+  // `asRead`, when given, is what reading the document before the merge this way gave, and that
+  // read found nothing that differs: then only the members the patch names are read again.
+  // `rewritten` tells whether the document was written afresh.
   template <Record T>
-  T MergeIntoDocument(Json& document) const {
-    if (token.is_object()) JsonTraits<T>::MergeDocument(document, token);
+  T MergeIntoDocument(Json& document, const T* asRead = nullptr, bool* rewritten = nullptr) const {
+    return MergeIntoDocument(token, document, asRead, rewritten);
+  }
+  // The same for a patch that is not held in a JsonTokenUpdate.
+  template <Record T>
+  static T MergeIntoDocument(const Json& patch, Json& document, const T* asRead = nullptr, bool* rewritten = nullptr) {
+    if (patch.is_object()) JsonTraits<T>::MergeDocument(document, patch);
     StoredDocumentRead stored;
-    T merged = ReadJson<T>(document);
+    T merged;
+    if (!asRead || !T::Members().ReadMergedMembers(document, patch, *asRead, merged)) merged = ReadJson<T>(document);
     if (stored.differs) document = WriteJson(merged, false);
+    if (rewritten) *rewritten = stored.differs;
     return merged;
   }
 
@@ -63,7 +74,7 @@ class JsonTokenUpdate {
   T MergeThroughDocument(const T& userData) const {
     if constexpr (std::equality_comparable<T>) {
       auto* merge = std::any_cast<std::shared_ptr<const KnownMerge<T>>>(&known);
-      if (merge && *merge && (*merge)->before == userData) return (*merge)->after;
+      if (merge && *merge && *(*merge)->before == userData) return *(*merge)->after;
     }
     Json document = WriteJson(userData, false);
     if (token.is_object()) JsonTraits<T>::MergeDocument(document, token);

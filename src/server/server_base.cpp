@@ -41,7 +41,7 @@ struct RequestServer::AnswerMade {
 
 namespace {
 
-std::shared_ptr<const RequestServer::AnswerMade> TakeAnswerInHand(const Bytes& body) {
+std::shared_ptr<RequestServer::AnswerMade> TakeAnswerInHand(const Bytes& body) {
   if (t_answerInHand.body != &body || !t_answerInHand.answer) return nullptr;
   auto made = std::make_shared<RequestServer::AnswerMade>();
   made->answer = std::move(*t_answerInHand.answer);
@@ -103,10 +103,22 @@ bool TakeCommittedSave(std::string_view bytes, SavedRecord& saved) {
   if (written.size() != bytes.size() || std::memcmp(written.data(), bytes.data(), bytes.size()) != 0) return false;
   saved.state = SavedRecord::State::Found;
   saved.document = std::move(t_committed.save.document);
-  saved.record = std::move(t_committed.save.record);
-  saved.written = t_committed.save.written;
+  saved.record = *t_committed.save.record;
+  if (t_committed.save.clean) saved.asRead = std::move(t_committed.save.record);
   t_committed = HeldSave{};
   return true;
+}
+
+// Whether a plain save's document is clean (see CommittedSave): `record` is its plain read, which
+// leaves a member the document lacks at its default where a stored read may read a value.
+bool IsClean(const Json& document, const UserDataModel& record) {
+  try {
+    StoredDocumentRead stored;
+    const UserDataModel storedRead = ReadJson<UserDataModel>(document);
+    return !stored.differs && storedRead == record && SameDocument(WriteJson(record, false), document);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // The saved document as the record, throwing when it does not read. Reading is as strict as
@@ -169,7 +181,7 @@ ReplyCallback RequestServer::Complete(Completion kind, std::function<void(bool, 
     if (!request.empty()) engine::Log::Info("Request " + request + " answered: " + (ok ? "success" : "failure"));
   };
   return [this, kind, callback = std::move(callback), rewards, told](bool success, int64_t, const Bytes& body) {
-    std::shared_ptr<const AnswerMade> answer = TakeAnswerInHand(body);
+    std::shared_ptr<AnswerMade> answer = TakeAnswerInHand(body);
     if (kind == Completion::MergedAtOnce) {
       const bool ok = success && MergeReply(body, answer.get(), nullptr);
       if (!callback) return told(ok);
@@ -190,17 +202,18 @@ ReplyCallback RequestServer::Complete(Completion kind, std::function<void(bool, 
   };
 }
 
-bool RequestServer::MergeReply(const Bytes& body, const AnswerMade* made, PairIntList* rewardItems) {
+bool RequestServer::MergeReply(const Bytes& body, AnswerMade* made, PairIntList* rewardItems) {
   try {
     Json parsed;
     if (!made) parsed = ToJsonObject(body);
-    const Json& reply = made ? made->answer : parsed;
+    Json& reply = made ? made->answer : parsed;
     if (rewardItems) {
       auto it = reply.find("rewardItems");
       if (it != reply.end()) *rewardItems = RewardsFromJson(*it);
     }
+    // The reply is taken in once, so its patch moves on into the event.
     auto patch = reply.find("userData");
-    if (patch != reply.end() && !patch->is_null()) UpdateUserData(*patch, made ? made->merged : nullptr);
+    if (patch != reply.end() && !patch->is_null()) UpdateUserData(std::move(*patch), made ? made->merged : nullptr);
     return true;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("[ServerBase] A reply could not be taken in: ") + e.what());
@@ -264,8 +277,7 @@ std::optional<UserDataModel> SavedUser::Find(std::string_view userId) {
     return std::nullopt;
   }
   m_document = std::move(saved.document);
-  m_asRead.reset();
-  if (saved.written) m_asRead = saved.record;
+  m_asRead = std::move(saved.asRead);
   m_found = true;
   return std::move(saved.record);
 }
@@ -276,11 +288,13 @@ UserLookup SavedUser::Lookup(std::string_view userId) {
 
 std::optional<UserDataModel> RequestServer::FindUser(std::string_view userId) { return SavedUser().Find(userId); }
 
-bool RequestServer::UpdateUser(const Json& changes, Json document, UserDataModel* merged) {
+bool RequestServer::UpdateUser(const Json& changes, Json document, const std::shared_ptr<const UserDataModel>& asRead,
+                               std::shared_ptr<const KnownMerge<UserDataModel>>* merged) {
   UserDataModel record;
+  bool rewritten = false;
   try {
     // The record read back from the merged document is what reading the written bytes gives.
-    record = JsonTokenUpdate(changes).MergeIntoDocument<UserDataModel>(document);
+    record = JsonTokenUpdate::MergeIntoDocument<UserDataModel>(changes, document, asRead.get(), &rewritten);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("[ServerBase] A patch does not fit the saved record: ") + e.what());
     return false;
@@ -291,9 +305,10 @@ bool RequestServer::UpdateUser(const Json& changes, Json document, UserDataModel
   if (!ProjectUtility::WriteFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                  m_serverUserData))
     return false;
-  if (merged) *merged = record;
-  // The merged document is the merged record's written form (rewritten from it when it was not).
-  t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record), true};
+  auto kept = std::make_shared<const UserDataModel>(std::move(record));
+  if (merged && asRead) *merged = std::make_shared<const KnownMerge<UserDataModel>>(KnownMerge<UserDataModel>{asRead, kept});
+  // A document written afresh from the record has not been read back as a stored document.
+  t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(kept), !rewritten};
   t_committed.held = true;
   return true;
 }
@@ -316,9 +331,9 @@ bool RequestServer::Save(const UserDataModel& user) {
   // Kept as the next read of the file would read it: the record read back from the document and
   // the same strictness check. A record that fails them is left for that read to report.
   try {
-    UserDataModel record = ReadCheckedRecord(document);
-    const bool written = SameDocument(WriteJson(record, false), document);
-    t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record), written};
+    auto record = std::make_shared<const UserDataModel>(ReadCheckedRecord(document));
+    const bool clean = IsClean(document, *record);
+    t_committed.save = CommittedSave{std::move(bytes), std::move(document), std::move(record), clean};
     t_committed.held = true;
   } catch (const std::exception&) {
   }
@@ -344,17 +359,14 @@ void RequestServer::CommitAndReply(const Json& patch, SavedUser& user, const Rep
     body = Write(answer);
   }
   // App's record merges the same patch; when it equals the record as read, it takes the result.
-  std::optional<UserDataModel> asRead = user.TakeRecordAsRead();
-  UserDataModel merged;
-  if (!UpdateUser(patch, user.TakeDocument(), asRead && exact ? &merged : nullptr))
+  Known known;
+  if (!UpdateUser(patch, user.TakeDocument(), user.TakeRecordAsRead(), exact ? &known : nullptr))
     return ERROR_RETURN("the record could not be saved", reply);
   if (!exact) return Reply(true, ServerStatus::Done, body, reply);
   // The slot is cleared however the reply ends (a caller's callback may throw).
   struct Release {
     ~Release() { t_answerInHand = {}; }
   } release;
-  Known known;
-  if (asRead) known = std::make_shared<const KnownMerge<UserDataModel>>(std::move(*asRead), std::move(merged));
   t_answerInHand = {&body, &answer, std::move(known)};
   Reply(true, ServerStatus::Done, body, reply);
 }
@@ -363,15 +375,15 @@ void RequestServer::Reply(bool success, int64_t status, const Bytes& body, const
   if (reply) reply(success, status, body);
 }
 
-void RequestServer::UpdateUserData(const Json& changes, std::shared_ptr<const KnownMerge<UserDataModel>> merged) {
+void RequestServer::UpdateUserData(Json changes, std::shared_ptr<const KnownMerge<UserDataModel>> merged) {
   App* app = App::Instance();
   if (!app) return;
   // Made in place: a braced list would copy the patch once more.
   Core::EventArgs args;
   if (merged)
-    args.emplace_back(std::in_place_type<JsonTokenUpdate>, changes, std::any(std::move(merged)));
+    args.emplace_back(std::in_place_type<JsonTokenUpdate>, std::move(changes), std::any(std::move(merged)));
   else
-    args.emplace_back(std::in_place_type<JsonTokenUpdate>, changes);
+    args.emplace_back(std::in_place_type<JsonTokenUpdate>, std::move(changes));
   app->DispatchEvent(SystemEvent::UserDataUpdated, args);
 }
 

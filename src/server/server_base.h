@@ -79,14 +79,13 @@ class SavedUser {
     m_found = false;
     return std::move(m_document);
   }
-  // The record as it was read, before the request changed the copy Find gave: held only when the
-  // document is that record's written form, so the commit can tell App what the patch merged
-  // into it gives.
-  std::optional<UserDataModel> TakeRecordAsRead() { return std::exchange(m_asRead, std::nullopt); }
+  // The record as it was read, before the request changed the copy Find gave (see
+  // SavedRecord::asRead); null when it is not known.
+  std::shared_ptr<const UserDataModel> TakeRecordAsRead() { return std::move(m_asRead); }
 
  private:
   Json m_document;
-  std::optional<UserDataModel> m_asRead;
+  std::shared_ptr<const UserDataModel> m_asRead;
   bool m_found = false;
 };
 
@@ -97,7 +96,9 @@ struct SavedRecord {
   Json document;         // the stored document (Found)
   UserDataModel record;  // the document read as a record (Found)
   std::string error;     // what was wrong with it (Damaged)
-  bool written = false;  // the document is exactly what writing the record gives (null members left out)
+  // The record again, shared with what the last commit or save kept, when that document is known
+  // to be clean (see CommittedSave); null otherwise.
+  std::shared_ptr<const UserDataModel> asRead;
 };
 
 // What a commit or a save wrote to "data.dat" and what reading those bytes gives, kept for the next
@@ -105,8 +106,11 @@ struct SavedRecord {
 struct CommittedSave {
   std::vector<uint8_t> bytes;
   Json document;
-  UserDataModel record;
-  bool written = false;  // as SavedRecord::written
+  std::shared_ptr<const UserDataModel> record;
+  // Reading the document as a stored document gives the record and finds nothing that differs,
+  // so the document is what writing the record gives: the next commit reads again only the
+  // members its patch names, and App's record, when it equals this one, takes the merged record.
+  bool clean = false;
 };
 
 // The part of every server that does not depend on its own type.
@@ -163,10 +167,13 @@ class RequestServer : public Core::Module {
   static void UseCommittedSave(bool use);
   static const CommittedSave* HeldCommittedSave();
   // Merges `changes` into the document read from the file and writes it; the written bytes, the
-  // document and its record are kept for the next read of the file, and the record is copied to
-  // `merged` when one is given. False (logged) when the patch does not fit the record or the file
-  // could not be written; nothing is written then.
-  static bool UpdateUser(const Json& changes, Json document, UserDataModel* merged = nullptr);
+  // document and its record are kept for the next read of the file. With `asRead` (the document's
+  // record, see SavedRecord), only the members `changes` names are read again, and `merged` is
+  // given what merging `changes` into that record gave. False (logged) when the patch does not fit
+  // the record or the file could not be written; nothing is written then.
+  static bool UpdateUser(const Json& changes, Json document,
+                         const std::shared_ptr<const UserDataModel>& asRead = nullptr,
+                         std::shared_ptr<const KnownMerge<UserDataModel>>* merged = nullptr);
   // Writes the record to "data.dat" (BSON, null members left out, atomically) and keeps, as a
   // commit does, the bytes, the document and the record read back from it for the next read.
   // False when it could not be written; the old file is untouched then.
@@ -181,7 +188,7 @@ class RequestServer : public Core::Module {
 
   // Client side: raises SystemEvent.UserDataUpdated on App's bus with a JsonTokenUpdate of `changes`
   // (and of what merging them into the saved record gave, when that is known).
-  static void UpdateUserData(const Json& changes, std::shared_ptr<const KnownMerge<UserDataModel>> merged = nullptr);
+  static void UpdateUserData(Json changes, std::shared_ptr<const KnownMerge<UserDataModel>> merged = nullptr);
   // App's user id, for the client entries that do not take one.
   static std::string ClientUserId();
 
@@ -226,7 +233,7 @@ class RequestServer : public Core::Module {
   ReplyCallback Complete(Completion kind, std::function<void(bool, const PairIntList&)> callback, bool rewards);
   // Merges a reply's "userData": the answer the body was made from when it came with it, else the
   // body parsed; false (logged) when the body is not a reply.
-  static bool MergeReply(const Bytes& body, const AnswerMade* made, PairIntList* rewardItems);
+  static bool MergeReply(const Bytes& body, AnswerMade* made, PairIntList* rewardItems);
 };
 
 // The generic base: finds its own running instance when it wakes.

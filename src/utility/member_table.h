@@ -460,6 +460,7 @@ class MemberTable {
     virtual void Walk(Owner& owner, ResolveWalk& walk) const = 0;
     virtual void PreUpdate(Owner& owner, const Json& patch) const = 0;
     virtual void Reset(Owner& owner) const = 0;
+    virtual void Copy(const Owner& from, Owner& to) const = 0;
     // The document merge of this member: `target` is its value in the document (null when the
     // document lacks it), `patch` the patch's value for it.
     virtual void MergeDocument(Json& target, const Json& patch) const = 0;
@@ -529,6 +530,14 @@ class MemberTable {
   // that are not members are passed over, as reading would drop them.
   void MergeDocument(Json& target, const Json& patch) const;
 
+  // The read of `document` under the active StoredDocumentRead after `patch` was merged into it,
+  // when `asRead` is what that read gave of the document before the merge and found nothing that
+  // differs there: only the members the patch names are read again (in declaration order, as a
+  // whole read meets them), the others are `asRead`'s, which the unchanged JSON would read back
+  // to. False, with nothing read, when no such read is active or the table has after-read hooks
+  // (their result may depend on every member).
+  bool ReadMergedMembers(const Json& document, const Json& patch, const Owner& asRead, Owner& out) const;
+
  private:
   void ReadMember(const Member& m, Owner& out, const Json& value) const;
   // Members come in declaration order in a document this table wrote; each is seen once.
@@ -536,6 +545,7 @@ class MemberTable {
   // A member the document lacks holds its default; it is read back from the default as the writer emits it
   // with nulls, as the record it was read into would be written.
   void ReadAbsentAsWritten(StoredDocumentRead& stored, Owner& out, const std::vector<char>& seen) const;
+  void ReadAbsentMember(StoredDocumentRead& stored, const Member& m, Owner& out) const;
   void PutInDeclarationOrder(Json& object) const;
 
  private:
@@ -554,6 +564,7 @@ class MemberTable {
     void Walk(Owner& o, ResolveWalk& walk) const override { WalkValue(o.*field, walk); }
     void PreUpdate(Owner& o, const Json& patch) const override { PreUpdateValue(o.*field, patch); }
     void Reset(Owner& o) const override { o.*field = V{}; }
+    void Copy(const Owner& from, Owner& to) const override { to.*field = from.*field; }
     void MergeDocument(Json& target, const Json& patch) const override { MergeDocumentValue<V>(target, patch); }
     void ReplaceDocument(Json& target, const Json& patch) const override {
       Json base;
@@ -610,6 +621,7 @@ class MemberTable {
     void Walk(Owner& o, ResolveWalk& walk) const override { inner->Walk(o, walk); }
     void PreUpdate(Owner& o, const Json& patch) const override { inner->PreUpdate(o, patch); }
     void Reset(Owner& o) const override { inner->Reset(o); }
+    void Copy(const Owner& from, Owner& to) const override { inner->Copy(from, to); }
     void MergeDocument(Json& target, const Json& patch) const override { inner->MergeDocument(target, patch); }
     void ReplaceDocument(Json& target, const Json& patch) const override { inner->ReplaceDocument(target, patch); }
   };
@@ -691,14 +703,46 @@ template <class Owner>
 void MemberTable<Owner>::ReadAbsentAsWritten(StoredDocumentRead& stored, Owner& out,
                                              const std::vector<char>& seen) const {
   for (size_t i = 0; i < m_members.size(); ++i) {
-    if (seen[i]) continue;
-    Json form;
-    m_members[i].access->Write(out, form, true);
-    ReadMember(m_members[i], out, form);
-    Json written;
-    m_members[i].access->Write(out, written, false);
-    if (!written.is_null()) stored.differs = true;
+    if (!seen[i]) ReadAbsentMember(stored, m_members[i], out);
   }
+}
+
+template <class Owner>
+void MemberTable<Owner>::ReadAbsentMember(StoredDocumentRead& stored, const Member& m, Owner& out) const {
+  Json form;
+  m.access->Write(out, form, true);
+  ReadMember(m, out, form);
+  Json written;
+  m.access->Write(out, written, false);
+  if (!written.is_null()) stored.differs = true;
+}
+
+template <class Owner>
+bool MemberTable<Owner>::ReadMergedMembers(const Json& document, const Json& patch, const Owner& asRead,
+                                           Owner& out) const {
+  StoredDocumentRead* stored = StoredDocumentRead::Active();
+  if (!stored || m_afterRead || !m_baseHooks.empty() || !document.is_object() || !patch.is_object()) return false;
+  std::vector<char> named(m_members.size(), 0);
+  size_t hint = 0;
+  for (auto it = patch.begin(); it != patch.end(); ++it) {
+    if (it.value().is_null()) continue;  // the merge left it as it was
+    if (const Member* m = Find(it.key(), hint)) named[static_cast<size_t>(m - m_members.data())] = 1;
+  }
+  out = Owner{};  // a whole read reads into a fresh record
+  for (size_t i = 0; i < m_members.size(); ++i) {
+    const Member& m = m_members[i];
+    if (!named[i]) {
+      m.access->Copy(asRead, out);
+      continue;
+    }
+    auto value = document.find(m.name);
+    if (value != document.end()) {
+      ReadMember(m, out, *value);
+    } else {
+      ReadAbsentMember(*stored, m, out);
+    }
+  }
+  return true;
 }
 
 template <class Owner>
