@@ -44,8 +44,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 // The rename itself lives in the folder's entry list; flushing the folder makes it durable. Until
 // it is flushed a crash may bring back the old file, so a failure here is a failed save.
 bool SyncFolder(const std::string& path, std::string* error) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = std::filesystem::path(".");
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return FailWithErrno(error, "cannot open the folder of " + path);
   bool flushed = ::fsync(fd) == 0;

@@ -23,20 +23,28 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes, std::string*
     return Fail(outcome, error, "cannot open " + path);
   }
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
-  // Read to the end rather than to the size seen: a file can grow while it is read.
-  char block[16384];
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  // Read to the end rather than to the size seen: a file can grow while it is read. A read of a
+  // regular file that does not fill the room asked for has met the end, so the read that would
+  // only say so is left out.
+  size_t room = regular ? static_cast<size_t>(info.st_size) + 1 : 16384;
   for (;;) {
-    ssize_t n = ::read(fd, block, sizeof(block));
-    if (n == 0) break;
+    const size_t had = bytes.size();
+    bytes.resize(had + room);
+    ssize_t n = ::read(fd, bytes.data() + had, room);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        bytes.resize(had);
+        continue;
+      }
       Fail(FileRead::Failed, error, "cannot read " + path);
       ::close(fd);
       bytes.clear();
       return FileRead::Failed;
     }
-    bytes.append(block, static_cast<size_t>(n));
+    bytes.resize(had + static_cast<size_t>(n));
+    if (n == 0 || (regular && static_cast<size_t>(n) < room)) break;
+    room = 16384;
   }
   ::close(fd);
   return FileRead::Done;

@@ -317,6 +317,7 @@ struct JsonTraits<OrderedDictionary<V>> {
     out.clear();
     if (j.is_null()) return;
     if (!j.is_object()) ThrowTypeError(j, "object");
+    out.reserve(j.size());
     for (auto it = j.begin(); it != j.end(); ++it) {
       V value{};
       try {
@@ -332,6 +333,7 @@ struct JsonTraits<OrderedDictionary<V>> {
   }
   static void Write(const OrderedDictionary<V>& v, Json& out, bool nulls) {
     out = Json::object();
+    out.get_ref<Json::object_t&>().reserve(v.size());
     for (const auto& [key, value] : v) {
       Json element;
       WriteValue(value, element, nulls);

@@ -83,6 +83,8 @@ class OrderedDictionary {
     return true;
   }
 
+  void reserve(size_t n) { m_entries.reserve(n); }
+
   void clear() {
     m_entries.clear();
     m_index.clear();
