@@ -24,10 +24,12 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes, std::string*
   }
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  // Read to the end rather than to the size seen: a file can grow while it is read. A read of a
-  // regular file that does not fill the room asked for has met the end, so the read that would
-  // only say so is left out.
-  size_t room = regular ? static_cast<size_t>(info.st_size) + 1 : 16384;
+  // Read to the end rather than to the size seen: a file can grow while it is read. A regular file
+  // read to exactly the size seen, by a read that did not fill the room asked for, has met its end,
+  // so the read that would only say so is left out (a file whose size says nothing, such as one
+  // the system makes up as it is read, is read to the end).
+  const size_t seen = regular ? static_cast<size_t>(info.st_size) : 0;
+  size_t room = seen > 0 ? seen + 1 : 16384;
   for (;;) {
     const size_t had = bytes.size();
     bytes.resize(had + room);
@@ -43,7 +45,7 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes, std::string*
       return FileRead::Failed;
     }
     bytes.resize(had + static_cast<size_t>(n));
-    if (n == 0 || (regular && static_cast<size_t>(n) < room)) break;
+    if (n == 0 || (seen > 0 && bytes.size() == seen && static_cast<size_t>(n) < room)) break;
     room = 16384;
   }
   ::close(fd);

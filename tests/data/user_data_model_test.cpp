@@ -202,11 +202,21 @@ TEST(JsonTokenUpdate, TheDocumentMergeWritesTheRecordMergesBytes) {
   };
   for (const auto& [what, stored] : documents) {
     const UserDataModel base = ReadJson<UserDataModel>(stored);
+    // What a commit keeps of the document: its stored read, and whether that read found it clean.
+    UserDataModel asRead;
+    bool clean = false;
+    {
+      StoredDocumentRead read;
+      asRead = ReadJson<UserDataModel>(stored);
+      clean = !read.differs;
+    }
+    EXPECT_EQ(clean, std::string(what) == "a stored record") << what;
     for (const auto& [name, text] : cases) {
       SCOPED_TRACE(std::string(what) + ": " + name);
       const JsonTokenUpdate patch(Json::parse(text));
       Json document = stored;
-      const UserDataModel merged = patch.MergeIntoDocument<UserDataModel>(document);
+      bool rewritten = false;
+      const UserDataModel merged = patch.MergeIntoDocument<UserDataModel>(document, nullptr, &rewritten);
       const Json expected = WriteJson(patch.MergeInto(base), false);
       EXPECT_EQ(document.dump(), expected.dump());
       EXPECT_EQ(Json::to_bson(document), Json::to_bson(expected));
@@ -214,17 +224,63 @@ TEST(JsonTokenUpdate, TheDocumentMergeWritesTheRecordMergesBytes) {
       // Merging through the written form (how App takes in an answered patch) and merging into the
       // record itself give one record, nulls included.
       EXPECT_EQ(WriteJson(patch.MergeThroughDocument(base), true), WriteJson(patch.MergeInto(base), true));
+      if (!clean) continue;
+      // Reading again only the members the patch names gives what the whole read gives.
+      Json partial = stored;
+      bool partialRewritten = !rewritten;
+      const UserDataModel partialMerged = patch.MergeIntoDocument<UserDataModel>(partial, &asRead, &partialRewritten);
+      EXPECT_TRUE(partialMerged == merged) << WriteJson(partialMerged).dump() << "\n" << WriteJson(merged).dump();
+      EXPECT_EQ(Json::to_bson(partial), Json::to_bson(document));
+      EXPECT_EQ(partialRewritten, rewritten);
     }
   }
 
-  // A patch that does not fit is refused as the record merge refuses it, naming the member.
-  Json document = WriteJson(SampleRecord(), false);
-  try {
-    JsonTokenUpdate(Json::parse(R"({"bank":{"gold":"lots"}})")).MergeIntoDocument<UserDataModel>(document);
-    FAIL() << "a text for a balance was merged";
-  } catch (const JsonReadError& e) {
-    EXPECT_EQ(e.member(), "bank.gold");
+  // A patch that does not fit is refused as the record merge refuses it, naming the member, when
+  // the whole document is read and when only the patch's members are.
+  const UserDataModel asRead = ReadJson<UserDataModel>(WriteJson(SampleRecord(), false));
+  for (const UserDataModel* known : {static_cast<const UserDataModel*>(nullptr), &asRead}) {
+    Json document = WriteJson(SampleRecord(), false);
+    try {
+      JsonTokenUpdate(Json::parse(R"({"bank":{"gold":"lots"}})")).MergeIntoDocument<UserDataModel>(document, known);
+      FAIL() << "a text for a balance was merged";
+    } catch (const JsonReadError& e) {
+      EXPECT_EQ(e.member(), "bank.gold");
+    }
   }
+}
+
+// App's record takes what the request layer's merge of the same patch gave only when it is the
+// record that merge started from; any other record merges the patch itself.
+TEST(JsonTokenUpdate, AKnownMergeIsTakenOnlyByTheRecordItStartedFrom) {
+  const UserDataModel before = SampleRecord();
+  const Json patch = Json::parse(R"({"bank":{"gold":7}})");
+  UserDataModel marked = JsonTokenUpdate(patch).MergeThroughDocument(before);
+  marked.player.exp = 999;  // not what the patch gives: tells which way the merge went
+  const auto known = std::make_shared<const KnownMerge<UserDataModel>>(KnownMerge<UserDataModel>{
+      std::make_shared<const UserDataModel>(before), std::make_shared<const UserDataModel>(marked)});
+  const JsonTokenUpdate withKnown(patch, std::any(known));
+  EXPECT_EQ(withKnown.MergeThroughDocument(before).player.exp, 999);
+
+  UserDataModel richer = before;
+  richer.bank.Set("pearls", 6);
+  // Rarities compare by value; a chest whose rarity has another name writes otherwise.
+  UserDataModel renamed = before;
+  renamed.loot.at("chest1").rarity.m_RarityName = "Rare";
+  ASSERT_TRUE(renamed.loot.at("chest1").rarity == before.loot.at("chest1").rarity);
+  for (const auto& [name, other] : {std::pair<const char*, UserDataModel>{"another balance", richer},
+                                    std::pair<const char*, UserDataModel>{"a rarity named otherwise", renamed}}) {
+    SCOPED_TRACE(name);
+    UserDataModel merged;
+    try {
+      merged = withKnown.MergeThroughDocument(other);
+    } catch (const std::exception&) {
+      continue;  // merged by itself, and refused ("Rare" is no rarity's name)
+    }
+    EXPECT_EQ(merged.player.exp, before.player.exp);
+    EXPECT_EQ(merged.bank.at("gold"), 7);
+  }
+  // Something else held beside the patch is no known merge.
+  EXPECT_EQ(JsonTokenUpdate(patch, std::any(42)).MergeThroughDocument(before).player.exp, before.player.exp);
 }
 
 TEST(JsonTokenUpdate, ArraysMergeAsAUnion) {

@@ -96,9 +96,12 @@ class RequestServerTest : public server_test::ServerFixture {
       ProjectUtility::DeleteFile("data.dat");
       if (c.found) Save(record);
       const Bytes before = c.found ? SaveBytes() : Bytes{};
+      // App's record as loading the file leaves it; the reply is merged into it at once.
+      const UserDataModel appBefore = c.found ? Saved() : UserDataModel{};
+      app->UserData = std::make_shared<UserDataModel>(appBefore);
 
       Answer answer;
-      invoke(c.args, answer.Keep());
+      invoke(c.args, KeptAndMergedAtOnce(answer));
       ASSERT_EQ(answer.calls, 1);
       if (c.expect[0] != '{') {
         EXPECT_FALSE(answer.ok);
@@ -123,13 +126,26 @@ class RequestServerTest : public server_test::ServerFixture {
       // The bytes of the record with the patch merged in, written afresh.
       EXPECT_EQ(SaveBytes(), ProjectUtility::WriteBson(JsonTokenUpdate(patch).MergeInto(record)));
       ExpectTheKeptSaveIsAFreshRead();
+      // App's record is what merging the patch into it by itself gives.
+      const UserDataModel appExpected = JsonTokenUpdate(patch).MergeThroughDocument(appBefore);
+      EXPECT_TRUE(*app->UserData == appExpected) << WriteJson(*app->UserData).dump();
       ExpectTheSameAgainWithAndWithoutTheKeptSave(c, invoke);
     }
   }
 
+  // `answer` keeps the reply, and the completion of a request that merges at once takes it in.
+  static ReplyCallback KeptAndMergedAtOnce(Answer& answer) {
+    ReplyCallback merge = ServerBase<SkillServer>::instance()->MergedAtOnce(nullptr);
+    return [keep = answer.Keep(), merge](bool success, int64_t status, const Bytes& body) {
+      keep(success, status, body);
+      merge(success, status, body);
+    };
+  }
+
   // What the commit kept is what reading the file's bytes afresh gives: the document with the same
   // kinds of values (a number is an integer or a float as the BSON read makes it), the record, and
-  // the read's strictness check passed.
+  // the read's strictness check passed. A document kept as clean is what writing the record gives
+  // and reads back as a stored document to the record, finding nothing that differs.
   static void ExpectTheKeptSaveIsAFreshRead() {
     const CommittedSave* kept = RequestServer::HeldCommittedSave();
     ASSERT_NE(kept, nullptr);
@@ -139,7 +155,13 @@ class RequestServerTest : public server_test::ServerFixture {
         RequestServer::ReadSaveBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     ASSERT_EQ(fresh.state, SavedRecord::State::Found) << fresh.error;
     server_test::ExpectSameKinds(kept->document, fresh.document);
-    EXPECT_EQ(WriteJson(kept->record, true), WriteJson(fresh.record, true));
+    ASSERT_NE(kept->record, nullptr);
+    EXPECT_EQ(WriteJson(*kept->record, true), WriteJson(fresh.record, true));
+    if (!kept->clean) return;
+    server_test::ExpectSameKinds(WriteJson(*kept->record, false), kept->document);
+    StoredDocumentRead read;
+    EXPECT_TRUE(ReadJson<UserDataModel>(kept->document) == *kept->record);
+    EXPECT_FALSE(read.differs);
   }
 
   // The case's request once more on the file its first run committed: taking what that commit kept
