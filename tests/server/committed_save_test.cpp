@@ -2,8 +2,10 @@
 // exactly the bytes that commit wrote.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cerrno>
 #include <functional>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "server_fixture.h"
@@ -104,6 +106,60 @@ TEST_F(CommittedSaveTest, AFailedPlainSaveKeepsNothing) {
   EXPECT_EQ(Pelleron::RequestServer::HeldCommittedSave(), nullptr);
   ASSERT_TRUE(SetGold(9));
   EXPECT_EQ(SavedDocument()["bank"]["pearls"], 12);
+}
+
+// App's record after each answered request is what merging the answered patch into the record it
+// held gives, whether or not the request layer hands it what its own merge gave: requests answered
+// in turn, two answered in one frame (newest first), and a refusal, an answer whose text replaced a
+// value, a failed write, a read afresh or a plain save between them.
+TEST_F(CommittedSaveTest, AppsRecordIsWhatMergingEachAnsweredPatchIntoItGives) {
+  using Step = std::function<void()>;
+  const Step answered = [this] { Frames(4); };
+  auto post = [](int gold) -> Step { return [gold] { GoldServer::SetGold(gold, nullptr); }; };
+  const Step replacedText = [] {
+    GoldServer::instance()->extra = {{"player", {{"character", "c\xC3"}}}};
+    GoldServer::SetGold(11, nullptr);
+    GoldServer::instance()->extra = Json::object();
+  };
+  const Step failedWrite = [] {
+    engine::testing::SetFolderFlushFailure(EIO);
+    GoldServer::SetGold(12, nullptr);
+    engine::testing::SetFolderFlushFailure(0);
+  };
+  const Step afresh = [] {
+    Pelleron::RequestServer::UseCommittedSave(false);
+    GoldServer::SetGold(13, nullptr);
+    Pelleron::RequestServer::UseCommittedSave(true);
+  };
+  const Step plainSave = [this] { ASSERT_TRUE(Pelleron::RequestServer::Save(*app->UserData)); };
+  const std::vector<Step> warmUp = {post(1), answered, post(2), answered};
+  const std::pair<const char*, std::vector<Step>> cases[] = {
+      {"answered in turn", {post(3), answered, post(4), answered, post(5), answered}},
+      {"two in one frame", {post(3), post(4), answered, post(5), answered, post(6), answered}},
+      {"three before the first answer", {post(3), post(4), post(5), answered, post(6), answered}},
+      {"a refusal between", {post(3), post(-1), answered, post(4), answered, post(5), answered}},
+      {"a text replaced in the answer", {post(3), answered, replacedText, answered, post(4), answered}},
+      {"a failed write between", {post(3), answered, failedWrite, answered, post(4), answered, post(5), answered}},
+      {"a read afresh between", {post(3), afresh, answered, post(4), answered, post(5), answered}},
+      {"a plain save between", {post(3), answered, plainSave, post(4), answered, post(5), answered}},
+  };
+  Pelleron::UserDataModel expected;
+  app->AddEventListener(Pelleron::SystemEvent::UserDataUpdated,
+                        Pelleron::Core::EventListener([&](const Pelleron::Core::EventArgs& args) {
+                          const auto& patch = std::any_cast<const Pelleron::JsonTokenUpdate&>(args.at(0));
+                          expected = Pelleron::JsonTokenUpdate(patch.token).MergeThroughDocument(expected);
+                        }));
+  for (const auto& [what, steps] : cases) {
+    SCOPED_TRACE(what);
+    WriteSave(Record());
+    Pelleron::RequestServer::UseCommittedSave(true);
+    expected = Pelleron::ReadJson<Pelleron::UserDataModel>(Record());
+    app->UserData = std::make_shared<Pelleron::UserDataModel>(expected);
+    for (const auto& step : warmUp) step();
+    for (const auto& step : steps) step();
+    EXPECT_TRUE(*app->UserData == expected) << Pelleron::WriteJson(*app->UserData).dump() << "\n"
+                                            << Pelleron::WriteJson(expected).dump();
+  }
 }
 
 TEST_F(CommittedSaveTest, OneReadIsCommittedOnce) {

@@ -166,13 +166,23 @@ class RequestServerTest : public server_test::ServerFixture {
 
   // The case's request once more on the file its first run committed: taking what that commit kept
   // (the file holds exactly its bytes), and again on the same file read afresh. The replies and the
-  // bytes written agree.
+  // bytes written agree; what the second commit kept is a fresh read of its bytes, and App's record,
+  // the saved record as read, is what merging the answered patch into it by itself gives.
   static void ExpectTheSameAgainWithAndWithoutTheKeptSave(const RuleCase& c, const Invoke& invoke) {
     ASSERT_NE(RequestServer::HeldCommittedSave(), nullptr);
     const Bytes committed = SaveBytes();
+    App* app = App::Instance();
+    const UserDataModel appBefore = *RequestServer::HeldCommittedSave()->record;
+    app->UserData = std::make_shared<UserDataModel>(appBefore);
     Answer kept;
-    invoke(c.args, kept.Keep());
+    invoke(c.args, KeptAndMergedAtOnce(kept));
     const Bytes keptBytes = SaveBytes();
+    if (kept.ok) {
+      ExpectTheKeptSaveIsAFreshRead();
+      const Json reply = Json::parse(kept.body.begin(), kept.body.end());
+      const UserDataModel appExpected = JsonTokenUpdate(reply.at("userData")).MergeThroughDocument(appBefore);
+      EXPECT_TRUE(*app->UserData == appExpected) << WriteJson(*app->UserData).dump();
+    }
 
     WriteSaveBytes(committed);
     RequestServer::UseCommittedSave(false);
