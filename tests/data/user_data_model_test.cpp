@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <utility>
 
 
 #include "data/json_token_update.h"
@@ -236,15 +237,43 @@ TEST(JsonTokenUpdate, TheDocumentMergeWritesTheRecordMergesBytes) {
   }
 
   // A patch that does not fit is refused as the record merge refuses it, naming the member, when
-  // the whole document is read and when only the patch's members are.
-  const UserDataModel asRead = ReadJson<UserDataModel>(WriteJson(SampleRecord(), false));
-  for (const UserDataModel* known : {static_cast<const UserDataModel*>(nullptr), &asRead}) {
-    Json document = WriteJson(SampleRecord(), false);
-    try {
-      JsonTokenUpdate(Json::parse(R"({"bank":{"gold":"lots"}})")).MergeIntoDocument<UserDataModel>(document, known);
-      FAIL() << "a text for a balance was merged";
-    } catch (const JsonReadError& e) {
-      EXPECT_EQ(e.member(), "bank.gold");
+  // the whole document is read and when only the patch's members are; of two members that do not
+  // fit, the one written first is named, in whatever order the patch names them.
+  const struct {
+    const char* patch;
+    const char* member;
+  } refusals[] = {
+      {R"({"bank":{"gold":"lots"}})", "bank.gold"},
+      {R"({"player":5})", "player"},
+      {R"({"UID":5})", "UID"},
+      {R"({"characters":{"hero":{"skills":{"blaster":"x"}}}})", "characters.hero.skills.blaster"},
+      {R"({"stats":{"global":{"runs":"x"}}})", "stats.global.runs"},
+      {R"({"loot":{"chest3":{"table":"t3"}}})", "loot.chest3.rarity"},
+      {R"({"stats":{"numOfSessions":"y"},"bank":{"gold":"x"}})", "bank.gold"},
+  };
+  const Json stored = WriteJson(SampleRecord(), false);
+  UserDataModel asRead;
+  {
+    StoredDocumentRead read;
+    asRead = ReadJson<UserDataModel>(stored);
+    ASSERT_FALSE(read.differs);
+  }
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.patch);
+    std::string whole;
+    for (const UserDataModel* known : {static_cast<const UserDataModel*>(nullptr), &std::as_const(asRead)}) {
+      Json document = stored;
+      try {
+        JsonTokenUpdate(Json::parse(r.patch)).MergeIntoDocument<UserDataModel>(document, known);
+        ADD_FAILURE() << "merged";
+      } catch (const JsonReadError& e) {
+        EXPECT_EQ(e.member(), r.member);
+        if (known) {
+          EXPECT_EQ(e.what(), whole);
+        } else {
+          whole = e.what();
+        }
+      }
     }
   }
 }

@@ -4,6 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "platform/testing/harness.h"
 
@@ -38,4 +43,25 @@ TEST(ReadWholeFile, TellsAWholeFileFromAMissingOneAndFromOneThatCannotBeRead) {
       EXPECT_NE(error.find(path), std::string::npos) << error;
     }
   }
+}
+
+// Where the size seen says nothing, the file is read to its end: a file the system makes up as it is
+// read (its size is 0) and a pipe (no regular file), each holding more than one read's worth.
+TEST(ReadWholeFile, ReadsToTheEndWhereTheSizeSaysNothing) {
+  engine::testing::Harness harness;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(cmdline.empty());
+  std::string bytes = "left over";
+  EXPECT_EQ(engine::ReadWholeFile("/proc/self/cmdline", bytes), FileRead::Done);
+  EXPECT_EQ(bytes, cmdline);
+
+  const std::string pipe = (fs::path(harness.persistentPath()) / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string sent(40000, 'p');
+  std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << sent; });
+  bytes = "left over";
+  EXPECT_EQ(engine::ReadWholeFile(pipe, bytes), FileRead::Done);
+  writer.join();
+  EXPECT_EQ(bytes, sent);
 }
