@@ -222,8 +222,8 @@ TEST(JsonTokenUpdate, TheDocumentMergeWritesTheRecordMergesBytes) {
       EXPECT_EQ(document.dump(), expected.dump());
       EXPECT_EQ(Json::to_bson(document), Json::to_bson(expected));
       EXPECT_EQ(WriteJson(merged, false), expected);
-      // Merging through the written form (how App takes in an answered patch) and merging into the
-      // record itself give one record, nulls included.
+      // Writing the record without nulls, merging the patch into that JSON and reading it back (what
+      // App does with a patch it is answered) gives the record merging into it directly gives.
       EXPECT_EQ(WriteJson(patch.MergeThroughDocument(base), true), WriteJson(patch.MergeInto(base), true));
       if (!clean) continue;
       // Reading again only the members the patch names gives what the whole read gives.
