@@ -93,7 +93,6 @@ struct HeldSave {
   bool held = false;
 };
 thread_local HeldSave t_committed;
-thread_local size_t t_lastSaveSize = 0;
 bool g_useCommittedSave = true;
 
 // Moves the kept document and record into `saved` when `bytes` are the ones the last commit or
@@ -300,10 +299,7 @@ bool RequestServer::UpdateUser(const Json& changes, Json document, const std::sh
     engine::Log::Error(std::string("[ServerBase] A patch does not fit the saved record: ") + e.what());
     return false;
   }
-  std::vector<uint8_t> bytes;
-  bytes.reserve(t_lastSaveSize);  // written byte by byte: grown step by step it is copied again and again
-  Json::to_bson(document, bytes);
-  t_lastSaveSize = bytes.size();
+  std::vector<uint8_t> bytes = Json::to_bson(document);
   // Whatever a failed write leaves in the file is read afresh.
   t_committed = HeldSave{};
   if (!ProjectUtility::WriteFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
